@@ -1,0 +1,45 @@
+// A picture the renderer can draw: its pixels stay in memory (the software
+// renderer reads them, the GPU backend uploads them once per version).
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Image.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Texture : public Ref {
+public:
+    static RefPtr<Texture> createWithImage(Image image, const std::string& name = {});
+
+    int getPixelsWide() const { return image_.width; }
+    int getPixelsHigh() const { return image_.height; }
+    Size getContentSize() const { return {float(image_.width), float(image_.height)}; }
+    const Image& getImage() const { return image_; }
+    const std::string& getName() const { return name_; }
+    bool isPlaceholder() const { return placeholder_; }
+    void setPlaceholder(bool p) { placeholder_ = p; }
+
+    // Replaces the pixels (labels re-render into their texture); bumps the version.
+    void updateImage(Image image);
+    uint64_t getId() const { return id_; }
+    uint64_t getVersion() const { return version_; }
+
+    // Backends keep their own upload here; released with the texture.
+    std::shared_ptr<void> backendHandle;
+    uint64_t backendVersion = 0;
+
+    bool init() { return true; }
+
+private:
+    Image image_;
+    std::string name_;
+    uint64_t id_ = 0;
+    uint64_t version_ = 1;
+    bool placeholder_ = false;
+};
+
+} // namespace engine

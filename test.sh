@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the development
+# build, then the sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+ambrevale_install_deps
+jobs=$(ambrevale_jobs)
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+for preset in dev asan; do
+  echo "== $preset build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== $preset tests"
+  ctest --preset "$preset" -j "$jobs"
+done
