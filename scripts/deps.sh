@@ -5,7 +5,7 @@ AMBREVALE_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpugixml-dev zlib1g-dev libfontconfig-dev libfreetype-dev fonts-noto-cjk
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-bin lame
+  nlohmann-json3-dev librsvg2-bin lame
 )
 
 ambrevale_install_deps() {

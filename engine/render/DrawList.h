@@ -29,9 +29,11 @@ public:
     void clear() { commands_.clear(); }
     void add(DrawCommand cmd) { commands_.push_back(std::move(cmd)); }
     // A textured quad of `source` texels mapped through `world` onto the
-    // local rectangle (0,0)-(size); flipX/flipY mirror the texels.
+    // local rectangle (0,0)-(size); flipX/flipY mirror the texels. `rotated`
+    // says the texels are stored turned 90 degrees clockwise (atlas frames).
     void addQuad(const RefPtr<Texture>& tex, const Rect& source, const AffineTransform& world, Size size,
-                 Color4B color, bool flipX = false, bool flipY = false, bool additive = false);
+                 Color4B color, bool flipX = false, bool flipY = false, bool additive = false,
+                 bool rotated = false);
     void addRect(const AffineTransform& world, const Rect& local, Color4B color);
     void pushClip(const Rect& designRect);
     void popClip();

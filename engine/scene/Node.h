@@ -158,6 +158,9 @@ protected:
     virtual void onTransformChanged() {}
     virtual void onDisplayedColorChanged() {}
     void markTransformDirty();
+    // Tells this node, and the children its cascade reaches, that the displayed
+    // colour or opacity may have changed.
+    void propagateDisplayedColor();
 
     Node* parent_ = nullptr;
     std::vector<RefPtr<Node>> children_;
@@ -180,6 +183,7 @@ protected:
     bool cascadeColor_ = false;
 
     bool running_ = false;
+    bool transitionFinished_ = false; // the enter transition of the scene above has finished
     mutable bool transformDirty_ = true;
     mutable AffineTransform transform_;
 };

@@ -1,0 +1,71 @@
+// Software rendering of a full portrait frame: 300 sprites from one atlas,
+// some turned and scaled, faded or glowing, and 20 label-sized quads.
+#include "engine/render/DrawList.h"
+#include "engine/render/SoftwareRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+using namespace engine;
+
+namespace {
+
+Image benchAtlas(int w, int h)
+{
+    Image img = Image::filled(w, h, 0, 0, 0, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = img.pixel(x, y);
+            const int cx = (x % 128) - 64, cy = (y % 128) - 64;
+            const bool inside = cx * cx + cy * cy < 60 * 60; // round pictures with transparent corners
+            p[0] = uint8_t(x * 3);
+            p[1] = uint8_t(y * 5);
+            p[2] = uint8_t(x ^ y);
+            p[3] = inside ? 255 : 0;
+        }
+    return img;
+}
+
+DrawList benchFrame(const RefPtr<Texture>& atlas, const RefPtr<Texture>& label)
+{
+    DrawList list;
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    list.addRect(AffineTransform::identity(), Rect(0, 0, 1002, 1336), {40, 60, 90, 255});
+    for (int i = 0; i < 300; ++i) {
+        const Rect source(float((i % 4) * 128), float(((i / 4) % 4) * 128), 128, 128);
+        AffineTransform world = AffineTransform::translation(next() * 1002, next() * 1336);
+        if (i % 3 == 0) world = world * AffineTransform::rotation(next() * 360);
+        const float s = 0.6f + next();
+        world = world * AffineTransform::scaling(s, s) * AffineTransform::translation(-64, -64);
+        const Color4B color{255, 255, 255, uint8_t(i % 5 == 0 ? 160 : 255)};
+        list.addQuad(atlas, source, world, Size(128, 128), color, i % 7 == 0, false, i % 11 == 0);
+    }
+    for (int i = 0; i < 20; ++i)
+        list.addQuad(label, Rect(0, 0, 320, 48),
+                     AffineTransform::translation(40 + (i % 2) * 400, 60 + i * 60), Size(320, 48),
+                     {255, 240, 200, 255});
+    return list;
+}
+
+void BM_SoftwareRenderFullFrame(benchmark::State& state)
+{
+    RefPtr<Texture> atlas = Texture::createWithImage(benchAtlas(512, 512), "bench_atlas");
+    RefPtr<Texture> label =
+        Texture::createWithImage(Image::filled(320, 48, 255, 255, 255, 200), "bench_label");
+    const DrawList list = benchFrame(atlas, label);
+    SoftwareRenderer renderer(1002, 1336, {1002, 1336});
+    renderer.setBilinear(state.range(0) != 0);
+    for (auto _ : state) {
+        renderer.clear({0, 0, 0, 255});
+        renderer.render(list);
+        benchmark::DoNotOptimize(renderer.image().rgba.data());
+    }
+}
+BENCHMARK(BM_SoftwareRenderFullFrame)->Arg(1)->Arg(0)->ArgName("bilinear")->Unit(benchmark::kMillisecond);
+
+} // namespace

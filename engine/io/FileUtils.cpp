@@ -1,0 +1,200 @@
+#include "engine/io/FileUtils.h"
+
+#include "engine/base/Log.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+const char* const kTag = "files";
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string withSlash(std::string dir)
+{
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string absoluteDir(const std::string& dir)
+{
+    std::error_code ec;
+    auto abs = std::filesystem::absolute(dir, ec);
+    return withSlash(ec ? dir : abs.lexically_normal().string());
+}
+
+// A relative asset name may not climb out of the root it is looked up in.
+bool staysUnderRoot(std::string_view name)
+{
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string homeDir()
+{
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    char buf[4096];
+    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return "/tmp";
+}
+
+std::string defaultWritableDir()
+{
+    // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : homeDir() + "/.local/share";
+    return withSlash(base) + "ambrevale/";
+}
+
+// Reads a regular file whole into `out` (std::string or a byte vector).
+template <class Buffer> bool readWhole(const std::string& path, size_t maxBytes, Buffer& out)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        Log::warn(kTag, "file too large to read: " + path);
+        ::close(fd);
+        return false;
+    }
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    bool ok = true;
+    while (got < out.size()) {
+        ssize_t n = ::read(fd, reinterpret_cast<char*>(out.data()) + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break; // the file shrank while we read it
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (!ok) {
+        Log::warn(kTag, "cannot read " + path);
+        return false;
+    }
+    out.resize(got);
+    return true;
+}
+
+} // namespace
+
+FileUtils& FileUtils::getInstance()
+{
+    static FileUtils instance;
+    return instance;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& roots)
+{
+    std::vector<std::string> made;
+    for (const auto& r : roots)
+        if (!r.empty()) made.push_back(absoluteDir(r));
+    std::lock_guard<std::mutex> lock(mutex_);
+    roots_ = std::move(made);
+}
+
+void FileUtils::addSearchPath(const std::string& root)
+{
+    if (root.empty()) return;
+    std::string made = absoluteDir(root);
+    std::lock_guard<std::mutex> lock(mutex_);
+    roots_.push_back(std::move(made));
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const
+{
+    if (name.empty()) return {};
+    if (name.front() == '/') return isRegularFile(name) ? name : std::string();
+    if (!staysUnderRoot(name)) {
+        Log::warn(kTag, "refused a name outside the asset folders: " + name);
+        return {};
+    }
+    std::vector<std::string> roots;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        roots = roots_;
+    }
+    for (const auto& root : roots) {
+        std::string candidate = root + name;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    return {};
+}
+
+bool FileUtils::isFileExist(const std::string& nameOrPath) const
+{
+    return !fullPathForFilename(nameOrPath).empty();
+}
+
+std::optional<std::string> FileUtils::getStringFromFile(const std::string& nameOrPath) const
+{
+    return getStringFromFile(nameOrPath, MAX_FILE_BYTES);
+}
+
+std::optional<std::string> FileUtils::getStringFromFile(const std::string& nameOrPath, size_t maxBytes) const
+{
+    std::string path = fullPathForFilename(nameOrPath);
+    std::string text;
+    if (path.empty() || !readWhole(path, maxBytes, text)) return std::nullopt;
+    return text;
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& nameOrPath) const
+{
+    std::string path = fullPathForFilename(nameOrPath);
+    std::vector<uint8_t> data;
+    if (path.empty() || !readWhole(path, MAX_FILE_BYTES, data)) return std::nullopt;
+    return data;
+}
+
+std::string FileUtils::getWritablePath() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (writable_.empty()) writable_ = defaultWritableDir();
+    // Made on every call: a data folder removed while the game runs comes back
+    // before the next save instead of failing it.
+    std::error_code ec;
+    std::filesystem::create_directories(writable_, ec);
+    if (ec) Log::warn(kTag, "cannot create the data folder " + writable_ + ": " + ec.message());
+    return writable_;
+}
+
+void FileUtils::setWritablePath(const std::string& dir)
+{
+    std::string made = dir.empty() ? std::string() : absoluteDir(dir);
+    std::lock_guard<std::mutex> lock(mutex_);
+    writable_ = std::move(made);
+}
+
+} // namespace engine

@@ -1,0 +1,51 @@
+// Where files are: the asset search paths (read-only game data) and the
+// writable directory (game state). Asset names are flat file names or
+// relative paths; they never escape the search roots.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    // Whole-file reads refuse anything larger: no asset or state file comes
+    // near it, and a stray device or huge file must not exhaust memory.
+    static constexpr size_t MAX_FILE_BYTES = size_t{256} * 1024 * 1024;
+
+    static FileUtils& getInstance();
+
+    void setSearchPaths(const std::vector<std::string>& roots);
+    void addSearchPath(const std::string& root);
+    const std::vector<std::string>& getSearchPaths() const { return roots_; }
+
+    // Absolute path of an asset found under a search root, or the name itself
+    // when it is already an absolute path that exists; empty when not found.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& nameOrPath) const;
+
+    // Whole-file reads; nullopt when missing or unreadable.
+    std::optional<std::string> getStringFromFile(const std::string& nameOrPath) const;
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& nameOrPath) const;
+    // The same with a tighter limit; a larger file gives nullopt and a log line.
+    std::optional<std::string> getStringFromFile(const std::string& nameOrPath, size_t maxBytes) const;
+
+    // Ends with '/'. Created on first use. Defaults to $XDG_DATA_HOME/ambrevale/
+    // (~/.local/share/ambrevale/); a relative directory given here is taken
+    // from the current directory, an empty one restores the default.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& dir);
+
+private:
+    std::vector<std::string> roots_;
+    mutable std::string writable_;
+    // Texture and audio loads resolve names from worker threads.
+    mutable std::mutex mutex_;
+};
+
+} // namespace engine

@@ -1,0 +1,213 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/MainQueue.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/AtlasContainer.h"
+#include "engine/render/ImageIO.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+// What the loader hands back for one file: pixels, or why there are none.
+struct Decoded {
+    std::optional<Image> image;
+    bool missing = false;
+    std::string whyNot;
+};
+
+// Runs on either thread: touches nothing but its arguments and the atlas key.
+Decoded decodeFile(const std::string& path)
+{
+    Decoded out;
+    if (path.empty()) {
+        out.missing = true;
+        return out;
+    }
+    auto bytes = FileUtils::getInstance().getDataFromFile(path);
+    if (!bytes) {
+        out.missing = true;
+        return out;
+    }
+    if (AtlasContainer::looksLikeContainer(bytes->data(), bytes->size()))
+        out.image = AtlasContainer::decode(*bytes, &out.whyNot);
+    else
+        out.image = ImageIO::decode(*bytes, &out.whyNot);
+    return out;
+}
+
+} // namespace
+
+struct TextureCache::Impl {
+    struct Job {
+        std::string name;
+        std::string path; // empty: missing
+        bool cached = false;
+        std::function<void(Texture*)> done;
+    };
+
+    std::map<std::string, RefPtr<Texture>> textures; // main thread only
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<Job> jobs;
+    bool busy = false;
+    bool stopping = false;
+    std::thread loader;
+
+    RefPtr<Texture> finish(const std::string& name, Decoded decoded, int phW, int phH)
+    {
+        if (decoded.image) {
+            RefPtr<Texture> tex = Texture::createWithImage(std::move(*decoded.image), name);
+            if (tex) {
+                textures[name] = tex;
+                return tex;
+            }
+        }
+        if (!decoded.missing) Log::error("render", "cannot read picture " + name + ": " + decoded.whyNot);
+        Log::missingAsset(name);
+        // Placeholders are not cached: the asset may differ in size per caller
+        // and hasPicture() keeps telling the truth.
+        RefPtr<Texture> ph = Texture::createWithImage(Image::placeholder(phW, phH), name);
+        if (ph) ph->setPlaceholder(true);
+        return ph;
+    }
+
+    void run()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return stopping || !jobs.empty(); });
+                if (jobs.empty()) return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+                busy = true;
+            }
+            // The decode happens here, off the main thread; the texture and the
+            // cache entry are made on the main thread when the queue drains.
+            auto decoded = std::make_shared<Decoded>();
+            if (!job.cached) *decoded = decodeFile(job.path);
+            MainQueue::instance().post([this, job = std::move(job), decoded]() mutable {
+                RefPtr<Texture> tex;
+                if (job.cached || decoded->image) {
+                    auto it = textures.find(job.name);
+                    if (it != textures.end()) tex = it->second;
+                }
+                if (!tex) {
+                    if (job.cached) *decoded = decodeFile(job.path); // purged in the meantime
+                    tex = finish(job.name, std::move(*decoded), 64, 64);
+                }
+                if (job.done) job.done(tex.get());
+            });
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                busy = false;
+            }
+            idle.notify_all();
+        }
+    }
+};
+
+TextureCache& TextureCache::getInstance()
+{
+    static TextureCache cache;
+    return cache;
+}
+
+TextureCache::TextureCache() : impl_(std::make_unique<Impl>())
+{
+    // Made first so they are destroyed last: the loader thread may still use
+    // them while this cache shuts down at exit.
+    MainQueue::instance();
+    FileUtils::getInstance();
+}
+
+TextureCache::~TextureCache()
+{
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->wake.notify_all();
+    if (impl_->loader.joinable()) impl_->loader.join();
+}
+
+RefPtr<Texture> TextureCache::addImage(const std::string& name)
+{
+    return addImage(name, 64, 64);
+}
+
+RefPtr<Texture> TextureCache::addImage(const std::string& name, int placeholderW, int placeholderH)
+{
+    auto it = impl_->textures.find(name);
+    if (it != impl_->textures.end()) return it->second;
+    return impl_->finish(name, decodeFile(FileUtils::getInstance().fullPathForFilename(name)), placeholderW,
+                         placeholderH);
+}
+
+void TextureCache::addImageAsync(const std::string& name, std::function<void(Texture*)> done)
+{
+    Impl::Job job;
+    job.name = name;
+    job.path = FileUtils::getInstance().fullPathForFilename(name);
+    job.cached = impl_->textures.count(name) != 0;
+    job.done = std::move(done);
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        // Cached pictures go through the loader too, so that completions keep
+        // the order of the requests.
+        impl_->jobs.push_back(std::move(job));
+        if (!impl_->loader.joinable()) impl_->loader = std::thread([this] { impl_->run(); });
+    }
+    impl_->wake.notify_one();
+}
+
+RefPtr<Texture> TextureCache::getTextureForKey(const std::string& name) const
+{
+    auto it = impl_->textures.find(name);
+    return it == impl_->textures.end() ? RefPtr<Texture>() : it->second;
+}
+
+bool TextureCache::hasPicture(const std::string& name) const
+{
+    return !name.empty() && !FileUtils::getInstance().fullPathForFilename(name).empty();
+}
+
+void TextureCache::removeAllTextures()
+{
+    impl_->textures.clear();
+}
+
+void TextureCache::removeTexture(Texture* tex)
+{
+    if (!tex) return;
+    for (auto it = impl_->textures.begin(); it != impl_->textures.end();) {
+        if (it->second.get() == tex)
+            it = impl_->textures.erase(it);
+        else
+            ++it;
+    }
+}
+
+size_t TextureCache::size() const
+{
+    return impl_->textures.size();
+}
+
+void TextureCache::waitForAsync()
+{
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    impl_->idle.wait(lock, [&] { return impl_->jobs.empty() && !impl_->busy; });
+}
+
+} // namespace engine

@@ -1,0 +1,42 @@
+// Shared textures by name. Sync loads decode on the calling (main) thread;
+// async loads decode on a loader thread and complete on the main thread
+// through the main queue. A missing or undecodable picture gives the
+// placeholder texture and one missing-asset log line, never null.
+// Purging drops only the cache's own references: sprites and frames keep
+// theirs and stay drawable.
+#pragma once
+
+#include "engine/render/Texture.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class TextureCache {
+public:
+    static TextureCache& getInstance();
+
+    RefPtr<Texture> addImage(const std::string& name);
+    // Placeholder of the given size when the picture is missing.
+    RefPtr<Texture> addImage(const std::string& name, int placeholderW, int placeholderH);
+    void addImageAsync(const std::string& name, std::function<void(Texture*)> done);
+    RefPtr<Texture> getTextureForKey(const std::string& name) const;
+    bool hasPicture(const std::string& name) const; // an asset file exists
+    void removeAllTextures();
+    void removeTexture(Texture* tex);
+    size_t size() const;
+
+    // Waits for the loader thread (tests and shutdown).
+    void waitForAsync();
+    ~TextureCache();
+
+private:
+    TextureCache();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine

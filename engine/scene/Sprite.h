@@ -1,0 +1,77 @@
+// A picture: a rectangle of a texture, drawn as one quad, anchored at its
+// centre by default. Made from a picture file (through the texture cache),
+// from an atlas frame name or frame, or from a texture. A frame name that
+// no loaded atlas has gives the magenta placeholder and one log line.
+// Tree dumps show the frame or file name it was made from.
+#pragma once
+
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
+
+#include <string>
+
+namespace engine {
+
+class Sprite : public Node {
+public:
+    static RefPtr<Sprite> create(); // no picture; draws nothing
+    static RefPtr<Sprite> create(const std::string& fileName);
+    static RefPtr<Sprite> create(const std::string& fileName, const Rect& rect);
+    static RefPtr<Sprite> createWithSpriteFrameName(const std::string& frameName);
+    static RefPtr<Sprite> createWithSpriteFrame(SpriteFrame* frame);
+    static RefPtr<Sprite> createWithTexture(Texture* texture);
+    static RefPtr<Sprite> createWithTexture(Texture* texture, const Rect& rect, bool rotated = false);
+
+    bool init() override;
+    bool initWithFile(const std::string& fileName);
+    bool initWithSpriteFrameName(const std::string& frameName);
+    bool initWithSpriteFrame(SpriteFrame* frame);
+    bool initWithTexture(Texture* texture, const Rect& rect, bool rotated);
+
+    std::string getDescription() const override { return "Sprite"; }
+    std::string getDumpPicture() const override { return picture_; }
+
+    void setSpriteFrame(SpriteFrame* frame);
+    void setSpriteFrame(const std::string& frameName);
+    // The frame shown; for a sprite made from a file or texture, a frame of
+    // its texture and rectangle.
+    RefPtr<SpriteFrame> getSpriteFrame() const;
+
+    // Keeps the current texture rectangle.
+    void setTexture(Texture* texture);
+    void setTexture(const std::string& fileName);
+    Texture* getTexture() const { return texture_.get(); }
+
+    // Shows only part of the picture; the content size becomes the rectangle's
+    // size. On a sprite made from an atlas frame the rectangle is relative to
+    // that frame (origin at the frame's top-left), otherwise to the texture.
+    void setTextureRect(const Rect& rect);
+    // The rectangle in texels of the texture (as stored; turned when rotated).
+    const Rect& getTextureRect() const { return rect_; }
+    bool isTextureRectRotated() const { return rotated_; }
+
+    void setFlippedX(bool on) { flipX_ = on; }
+    void setFlippedY(bool on) { flipY_ = on; }
+    bool isFlippedX() const { return flipX_; }
+    bool isFlippedY() const { return flipY_; }
+    void setBlendAdditive(bool on) { additive_ = on; }
+
+    void draw(DrawList& list, const AffineTransform& nodeToWorld) override;
+
+    // The shared 64 x 64 magenta checker.
+    static RefPtr<Texture> placeholderTexture();
+
+private:
+    void showPlaceholder(const std::string& name);
+
+    RefPtr<Texture> texture_;
+    RefPtr<SpriteFrame> frame_; // set when the picture is an atlas frame
+    Rect rect_;
+    bool rotated_ = false;
+    bool flipX_ = false, flipY_ = false;
+    bool additive_ = false;
+    std::string picture_;
+};
+
+} // namespace engine

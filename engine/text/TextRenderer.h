@@ -1,0 +1,74 @@
+// Lays out and rasterises label text with SDL_ttf into a straight-alpha image.
+//
+// Lines break at "\n"; inside a box width they also wrap: Latin text at
+// spaces (a word longer than the box breaks between characters), Japanese,
+// Chinese and Korean text between any two characters, except that no line
+// starts with closing punctuation (、。」 ...) and none ends with an opening
+// one (「（ ...). Text that does not fit the box height is clipped.
+// Sizes are in points, one point a design pixel. Fonts stay open in a cache
+// keyed by file, face, size and outline. Needs no display; main thread only.
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/render/Image.h"
+#include "engine/text/FontLookup.h"
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+struct _TTF_Font;
+
+namespace engine {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+struct TextStyle {
+    FontFace font;
+    float fontSize = 24;
+    Color4B color{255, 255, 255, 255};
+    Size box; // 0 in a dimension: as wide or as high as the text
+    TextHAlignment hAlign = TextHAlignment::LEFT;
+    TextVAlignment vAlign = TextVAlignment::TOP;
+    Color4B outlineColor{0, 0, 0, 255};
+    int outlineWidth = 0;  // pixels around every glyph; 0: none
+    float lineSpacing = 0; // extra pixels between lines
+};
+
+struct TextLayout {
+    std::vector<std::string> lines;
+    std::vector<int> lineWidths; // pixels, outline included
+    int lineHeight = 0;          // pixels, outline included
+    int lineStep = 0;            // from one line's top to the next
+    Size textSize;               // the block of lines
+    Size imageSize;              // the box where given, else the block
+    FontFace font;               // the face actually used (may be the CJK fallback)
+};
+
+class TextRenderer {
+public:
+    static TextRenderer& getInstance();
+    ~TextRenderer();
+
+    // Lines and sizes without rasterising; what a label needs for its size.
+    TextLayout layout(const std::string& utf8, const TextStyle& style);
+    Image render(const std::string& utf8, const TextStyle& style);
+    Image render(const TextLayout& layout, const TextStyle& style);
+
+    // Closes every cached font.
+    void purgeFonts();
+
+private:
+    using FontKey = std::tuple<std::string, int, int, int>; // path, face, size, outline
+    _TTF_Font* font(const FontFace& face, int size, int outline);
+    FontFace faceCovering(const std::string& utf8, const FontFace& wanted, int size);
+    std::vector<std::string> wrapParagraph(const std::string& paragraph, _TTF_Font* measureFont, int maxWidth,
+                                           int extra);
+
+    std::map<FontKey, _TTF_Font*> fonts_;
+};
+
+} // namespace engine

@@ -1,0 +1,414 @@
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/DrawList.h"
+#include "engine/text/FontLookup.h"
+#include "engine/text/Label.h"
+#include "engine/text/TextRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kNoto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+// Where the pixels with real coverage lie; empty when there are none.
+struct Ink {
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    int count = 0;
+    bool empty() const { return count == 0; }
+    float midX() const { return (minX + maxX + 1) / 2.0f; }
+    float midY() const { return (minY + maxY + 1) / 2.0f; }
+};
+
+Ink inkOf(const Image& img)
+{
+    Ink ink;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.pixel(x, y)[3] > 64) {
+                ink.minX = std::min(ink.minX, x);
+                ink.maxX = std::max(ink.maxX, x);
+                ink.minY = std::min(ink.minY, y);
+                ink.maxY = std::max(ink.maxY, y);
+                ++ink.count;
+            }
+    return ink;
+}
+
+TextStyle styleFor(const FontFace& face, float size = 24)
+{
+    TextStyle s;
+    s.font = face;
+    s.fontSize = size;
+    return s;
+}
+
+// Search roots for the test: a scratch asset folder first, then the game's assets.
+class TextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedRoots_ = FileUtils::getInstance().getSearchPaths();
+        scratch_ = fs::temp_directory_path() / ("ambrevale_text_" + std::to_string(getpid()));
+        fs::create_directories(scratch_ / "fonts");
+        FileUtils::getInstance().setSearchPaths(
+            {scratch_.string(), std::string(AMBREVALE_SOURCE_DIR) + "/assets"});
+        FontLookup::getInstance().clearCache();
+        if (!fs::exists(kNoto)) GTEST_SKIP() << "Noto Sans CJK is not installed";
+    }
+    void TearDown() override
+    {
+        FileUtils::getInstance().setSearchPaths(savedRoots_);
+        FontLookup::getInstance().clearCache();
+        std::error_code ec;
+        fs::remove_all(scratch_, ec);
+    }
+
+    void writeScratch(const std::string& name, const std::string& content)
+    {
+        std::ofstream(scratch_ / name) << content;
+    }
+
+    int width(const std::string& text, const FontFace& face = {kNoto, 0}, float size = 24)
+    {
+        return int(TextRenderer::getInstance().layout(text, styleFor(face, size)).textSize.width);
+    }
+
+    std::vector<std::string> savedRoots_;
+    fs::path scratch_;
+};
+
+// A face of some installed Latin-only font, for the glyph fallback.
+FontFace latinOnlyFace()
+{
+    FontLookup::getInstance().clearCache();
+    FontFace f = FontLookup::getInstance().resolve("DejaVu Sans");
+    return f.path.find("DejaVu") != std::string::npos ? f : FontFace{};
+}
+
+} // namespace
+
+TEST_F(TextTest, GameFontNamesResolveThroughTheAliasFile)
+{
+    struct Case {
+        const char* name;
+        int face; // in the Noto Sans CJK collection: JP, KR, SC, TC
+    } cases[] = {
+        {"fonts/ambr_jp.ttf", 0},  {"fonts/ambr_en.ttf", 0}, {"fonts/ambr_zhs.ttf", 2},
+        {"fonts/ambr_zht.ttf", 3}, {"fonts/ambr_kr.ttf", 1}, {"Helvetica", 0},
+    };
+    for (const auto& c : cases) {
+        FontFace f = FontLookup::getInstance().resolve(c.name);
+        EXPECT_EQ(f, (FontFace{kNoto, c.face})) << c.name;
+    }
+    FontFace bold = FontLookup::getInstance().resolve("Helvetica Bold");
+    EXPECT_NE(bold.path.find("Bold"), std::string::npos) << bold.path;
+}
+
+TEST_F(TextTest, FallbackChainAndItsLog)
+{
+    fs::create_symlink(kNoto, scratch_ / "fonts" / "own.ttc");
+    std::vector<std::string> warnings;
+    Log::setMinLevel(LogLevel::Warn);
+    Log::setSink([&](LogLevel level, const std::string&, const std::string& msg) {
+        if (level == LogLevel::Warn) warnings.push_back(msg);
+    });
+    auto& lookup = FontLookup::getInstance();
+
+    // A font file among the assets wins over everything.
+    EXPECT_EQ(lookup.resolve("fonts/own.ttc").path, (scratch_ / "fonts" / "own.ttc").string());
+    EXPECT_TRUE(warnings.empty());
+
+    // A missing file with no alias goes to the CJK face its name hints at, logged once.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(lookup.resolve("fonts/nowhere_kr.ttf"), (FontFace{kNoto, 1}));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("nowhere_kr"), std::string::npos);
+    EXPECT_EQ(lookup.resolve("Some Font Nobody Has"), (FontFace{kNoto, 0}));
+    EXPECT_EQ(warnings.size(), 2u);
+
+    Log::setSink({});
+    Log::setMinLevel(LogLevel::Error);
+
+    // An installed family is used as it is, not swapped for the fallback.
+    FontFace latin = latinOnlyFace();
+    if (!latin.empty()) {
+        EXPECT_NE(latin.path, kNoto);
+    }
+}
+
+TEST_F(TextTest, AliasFileFormat)
+{
+    writeScratch("fonts/aliases.txt", "# comment\n"
+                                      "\n"
+                                      "Tc Font\t" +
+                                          kNoto +
+                                          "\t3\r\n"
+                                          "Gone\tA Family That Is Not Installed\n"
+                                          "broken line without a tab\n"
+                                          "Stem Only\tNoto Sans CJK SC\n"
+                                          "Bad Index\t" +
+                                          kNoto + "\tx\n");
+    Log::setSink([](LogLevel, const std::string&, const std::string&) {});
+    auto& lookup = FontLookup::getInstance();
+    EXPECT_EQ(lookup.resolve("Tc Font"), (FontFace{kNoto, 3}));
+    // An alias to a font that is not installed falls through to the fallback.
+    EXPECT_EQ(lookup.resolve("Gone"), (FontFace{kNoto, 0}));
+    // A file name finds the alias of its bare name.
+    EXPECT_EQ(lookup.resolve("fonts/Stem Only.ttf"), (FontFace{kNoto, 2}));
+    EXPECT_EQ(lookup.resolve("Bad Index"), (FontFace{kNoto, 0}));
+    Log::setSink({});
+}
+
+TEST_F(TextTest, WrappingTable)
+{
+    const FontFace jp{kNoto, 0};
+    struct Case {
+        const char* text;
+        const char* fits; // the box is just wide enough for this text; empty: no box
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"aaa bbb aaa bbb", "aaa bbb", {"aaa bbb", "aaa bbb"}},
+        {"aaa   aaa", "aaa", {"aaa", "aaa"}},
+        {"mmmmmmmmmm", "mmmmm", {"mmmmm", "mmmmm"}},
+        {"ab mmmmmmmmmm", "mmmmm", {"ab", "mmmmm", "mmmmm"}},
+        {"well-known", "well-kn", {"well-", "known"}},
+        {"あいうえおかきくけこ", "あいうえお", {"あいうえお", "かきくけこ"}},
+        {"가나다라마바", "가나다", {"가나다", "라마바"}},
+        {"简体中文测试", "简体中", {"简体中", "文测试"}},
+        {"one\ntwo\n\nthree", "", {"one", "two", "", "three"}},
+        {"あいうえおか\nき", "あいうえお", {"あいうえお", "か", "き"}},
+        {"line\r\nnext", "", {"line", "next"}},
+        // No line starts with a stop or a closing bracket...
+        {"あいうえ。かき", "あいうえ", {"あいう", "え。かき"}},
+        {"あいうえ」かき", "あいうえ", {"あいう", "え」かき"}},
+        // ...and none ends with an opening bracket.
+        {"あいう「えお」", "あいうえ", {"あいう", "「えお」"}},
+        {"日本語とEnglish", "日本語と", {"日本語と", "English"}},
+    };
+    for (const auto& c : cases) {
+        TextStyle s = styleFor(jp);
+        if (*c.fits) s.box = Size(float(width(c.fits) + 1), 0);
+        TextLayout lay = TextRenderer::getInstance().layout(c.text, s);
+        EXPECT_EQ(lay.lines, c.lines) << c.text;
+        for (size_t i = 0; *c.fits && i < lay.lineWidths.size(); ++i)
+            EXPECT_LE(lay.lineWidths[i], int(s.box.width)) << c.text << " line " << i;
+    }
+}
+
+TEST_F(TextTest, AlignmentPlacesTheInkInTheBox)
+{
+    struct Case {
+        TextHAlignment h;
+        TextVAlignment v;
+    } cases[] = {
+        {TextHAlignment::LEFT, TextVAlignment::TOP},     {TextHAlignment::CENTER, TextVAlignment::CENTER},
+        {TextHAlignment::RIGHT, TextVAlignment::BOTTOM}, {TextHAlignment::CENTER, TextVAlignment::TOP},
+        {TextHAlignment::RIGHT, TextVAlignment::CENTER}, {TextHAlignment::LEFT, TextVAlignment::BOTTOM},
+    };
+    for (const auto& c : cases) {
+        TextStyle s = styleFor({kNoto, 0});
+        s.box = Size(240, 120);
+        s.hAlign = c.h;
+        s.vAlign = c.v;
+        Image img = TextRenderer::getInstance().render("Hello", s);
+        ASSERT_EQ(img.width, 240);
+        ASSERT_EQ(img.height, 120);
+        Ink ink = inkOf(img);
+        ASSERT_FALSE(ink.empty());
+        std::string label = "h " + std::to_string(int(c.h)) + " v " + std::to_string(int(c.v));
+        switch (c.h) {
+        case TextHAlignment::LEFT: EXPECT_LT(ink.minX, 8) << label; break;
+        case TextHAlignment::CENTER: EXPECT_NEAR(ink.midX(), 120, 3) << label; break;
+        case TextHAlignment::RIGHT: EXPECT_GT(ink.maxX, 240 - 8) << label; break;
+        }
+        switch (c.v) {
+        case TextVAlignment::TOP: EXPECT_LT(ink.maxY, 48) << label; break;
+        case TextVAlignment::CENTER: EXPECT_NEAR(ink.midY(), 60, 8) << label; break;
+        case TextVAlignment::BOTTOM: EXPECT_GT(ink.minY, 72) << label; break;
+        }
+    }
+
+    // Without a box, lines are aligned inside the widest one.
+    TextStyle s = styleFor({kNoto, 0});
+    s.hAlign = TextHAlignment::CENTER;
+    Image block = TextRenderer::getInstance().render("a wide first line\nI", s);
+    Image bottomLine = block;
+    bottomLine.rgba.assign(bottomLine.rgba.size(), 0);
+    int half = block.height / 2;
+    for (int y = half; y < block.height; ++y)
+        for (int x = 0; x < block.width; ++x)
+            for (int k = 0; k < 4; ++k)
+                bottomLine.pixel(x, y)[k] = block.pixel(x, y)[k];
+    EXPECT_NEAR(inkOf(bottomLine).midX(), block.width / 2.0f, 3);
+}
+
+TEST_F(TextTest, ImageSizeClippingAndOutline)
+{
+    auto& tr = TextRenderer::getInstance();
+    TextStyle s = styleFor({kNoto, 0});
+    TextLayout natural = tr.layout("Ab\nCd", s);
+    Image img = tr.render("Ab\nCd", s);
+    EXPECT_EQ(img.width, int(natural.textSize.width));
+    EXPECT_EQ(img.height, 2 * natural.lineHeight);
+    s.lineSpacing = 10;
+    EXPECT_EQ(tr.render("Ab\nCd", s).height, 2 * natural.lineHeight + 10);
+    s.lineSpacing = 0;
+
+    EXPECT_TRUE(tr.render("", s).empty());
+    EXPECT_FALSE(inkOf(tr.render("A\xff\xfe"
+                                 "B\xe3\x81",
+                                 s))
+                     .empty())
+        << "broken UTF-8 still shows what it can";
+    EXPECT_EQ(tr.render(std::string(4000, 'm'), s).width, 8192) << "a runaway text is clipped";
+    s.box = Size(100, 20); // lower than one line: clipped, never grown
+    img = tr.render("Ab\nCd\nEf", s);
+    EXPECT_EQ(img.width, 100);
+    EXPECT_EQ(img.height, 20);
+    EXPECT_FALSE(inkOf(img).empty());
+    EXPECT_TRUE(inkOf(tr.render("", s)).empty());
+
+    s = styleFor({kNoto, 0});
+    s.color = Color4B(255, 255, 255, 255);
+    s.outlineColor = Color4B(255, 0, 0, 255);
+    s.outlineWidth = 3;
+    Image outlined = tr.render("OK", s);
+    EXPECT_NEAR(outlined.width, tr.layout("OK", styleFor({kNoto, 0})).textSize.width + 6, 1);
+    bool red = false, white = false;
+    for (int y = 0; y < outlined.height; ++y)
+        for (int x = 0; x < outlined.width; ++x) {
+            const uint8_t* p = outlined.pixel(x, y);
+            red |= p[3] > 200 && p[0] > 200 && p[1] < 60;
+            white |= p[3] > 200 && p[0] > 240 && p[1] > 240 && p[2] > 240;
+        }
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(white);
+    Ink ink = inkOf(outlined);
+    EXPECT_GE(ink.minX, 0);
+    EXPECT_LT(ink.maxX, outlined.width);
+}
+
+TEST_F(TextTest, CjkTextRendersRealGlyphs)
+{
+    struct Case {
+        const char* font;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"fonts/ambr_jp.ttf", "ひ", "カ"},
+        {"fonts/ambr_zhs.ttf", "简", "体"},
+        {"fonts/ambr_zht.ttf", "繁", "體"},
+        {"fonts/ambr_kr.ttf", "한", "국"},
+    };
+    auto& tr = TextRenderer::getInstance();
+    for (const auto& c : cases) {
+        TextStyle s = styleFor(FontLookup::getInstance().resolve(c.font), 32);
+        Image a = tr.render(c.first, s), b = tr.render(c.second, s);
+        // Two missing glyphs would draw the same box.
+        EXPECT_FALSE(inkOf(a).empty()) << c.first;
+        EXPECT_FALSE(inkOf(b).empty()) << c.second;
+        EXPECT_NE(a.rgba, b.rgba) << c.font;
+    }
+
+    // A Latin-only font asked for Japanese hands the text to the CJK face.
+    FontFace latin = latinOnlyFace();
+    if (latin.empty()) GTEST_SKIP() << "no Latin-only font installed";
+    EXPECT_EQ(tr.layout("Hello", styleFor(latin)).font, latin);
+    EXPECT_EQ(tr.layout("Hello 日本", styleFor(latin)).font.path, kNoto);
+}
+
+TEST_F(TextTest, LabelSizeAndLazyRerender)
+{
+    auto label = Label::createWithTTF("Hello", "fonts/ambr_jp.ttf", 24);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->getDescription(), "Label");
+    EXPECT_EQ(label->getDumpText(), "Hello");
+    EXPECT_EQ(label->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    TextLayout lay = TextRenderer::getInstance().layout("Hello", styleFor({kNoto, 0}));
+    EXPECT_EQ(label->getContentSize(), lay.textSize);
+
+    DrawList list;
+    label->setColor(Color3B(200, 100, 50));
+    label->setOpacity(128);
+    label->draw(list, AffineTransform::identity());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.commands()[0].color, Color4B(200, 100, 50, 128));
+    Texture* tex = label->getTexture();
+    ASSERT_TRUE(tex);
+    uint64_t version = tex->getVersion();
+    label->draw(list, AffineTransform::identity());
+    EXPECT_EQ(tex->getVersion(), version) << "nothing changed, nothing rendered";
+
+    // The size follows at once; the pixels at the next draw, into the same texture.
+    float before = label->getContentSize().width;
+    label->setString("Hello, world");
+    EXPECT_GT(label->getContentSize().width, before);
+    EXPECT_EQ(tex->getVersion(), version);
+    label->draw(list, AffineTransform::identity());
+    EXPECT_EQ(label->getTexture(), tex);
+    EXPECT_EQ(tex->getVersion(), version + 1);
+    EXPECT_EQ(tex->getPixelsWide(), int(label->getContentSize().width));
+
+    Size sized = label->getContentSize();
+    label->setTextColor(Color4B(0, 0, 0, 255));
+    EXPECT_EQ(label->getContentSize(), sized);
+    label->updateContent();
+    EXPECT_EQ(tex->getVersion(), version + 2);
+
+    label->setDimensions(300, 0); // a width alone keeps the text's height
+    EXPECT_EQ(label->getContentSize(), Size(300, sized.height));
+    label->setDimensions(300, 90);
+    EXPECT_EQ(label->getContentSize(), Size(300, 90));
+    label->setSystemFontSize(48);
+    EXPECT_EQ(label->getContentSize(), Size(300, 90));
+    label->setDimensions(0, 0);
+    EXPECT_GT(label->getContentSize().height, sized.height * 1.5f);
+
+    label->setString("");
+    list.clear();
+    label->draw(list, AffineTransform::identity());
+    EXPECT_EQ(list.size(), 0u);
+    EXPECT_EQ(label->getContentSize(), Size(0, 0));
+}
+
+TEST_F(TextTest, LabelFontsWrapAndOutline)
+{
+    Log::setSink([](LogLevel, const std::string&, const std::string&) {});
+    // A TrueType file that is missing falls back to a system font of that name.
+    auto missing = Label::createWithTTF("テスト", "fonts/not_shipped.ttf", 30);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->getResolvedFont().path, kNoto);
+    missing->updateContent();
+    ASSERT_TRUE(missing->getTexture());
+    EXPECT_FALSE(inkOf(missing->getTexture()->getImage()).empty());
+
+    auto sys = Label::createWithSystemFont("한국어 텍스트", "fonts/ambr_kr.ttf", 24, Size(0, 0),
+                                           TextHAlignment::CENTER, TextVAlignment::CENTER);
+    ASSERT_TRUE(sys);
+    EXPECT_TRUE(sys->isSystemFont());
+    EXPECT_EQ(sys->getResolvedFont(), (FontFace{kNoto, 1}));
+
+    auto boxed =
+        Label::createWithTTF("あいうえおかきくけこさしすせそ", "fonts/ambr_jp.ttf", 24, Size(130, 200));
+    ASSERT_TRUE(boxed);
+    EXPECT_GE(boxed->getStringNumLines(), 3);
+    EXPECT_EQ(boxed->getContentSize(), Size(130, 200));
+
+    auto outlined = Label::createWithTTF("OK", "fonts/ambr_jp.ttf", 24);
+    float w = outlined->getContentSize().width;
+    outlined->enableOutline(Color4B(10, 27, 70, 255), 5);
+    EXPECT_NEAR(outlined->getContentSize().width, w + 10, 1);
+    EXPECT_EQ(outlined->getOutlineSize(), 5);
+    outlined->disableOutline();
+    EXPECT_EQ(outlined->getContentSize().width, w);
+    Log::setSink({});
+}
