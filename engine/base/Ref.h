@@ -27,28 +27,39 @@ private:
     int refs_ = 0;
 };
 
+// Holds one reference. The base pointer is kept beside the typed one, so a
+// RefPtr member of a forward-declared class can be destroyed where that class
+// is incomplete (the root scene holds its services that way).
 template <class T>
 class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* p) : p_(p)
+    RefPtr(T* p) : p_(p), r_(p)
     {
-        if (p_) p_->retain();
+        if (r_) r_->retain();
     }
-    RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
-    RefPtr(RefPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    RefPtr(const RefPtr& o) : p_(o.p_), r_(o.r_)
+    {
+        if (r_) r_->retain();
+    }
+    RefPtr(RefPtr&& o) noexcept : p_(o.p_), r_(o.r_)
+    {
+        o.p_ = nullptr;
+        o.r_ = nullptr;
+    }
     template <class U>
     RefPtr(const RefPtr<U>& o) : RefPtr(static_cast<T*>(o.get()))
     {
     }
     ~RefPtr()
     {
-        if (p_) p_->release();
+        if (r_) r_->release();
     }
     RefPtr& operator=(RefPtr o) noexcept
     {
         std::swap(p_, o.p_);
+        std::swap(r_, o.r_);
         return *this;
     }
     void reset(T* p = nullptr) { *this = RefPtr(p); }
@@ -61,6 +72,7 @@ public:
 
 private:
     T* p_ = nullptr;
+    Ref* r_ = nullptr;
 };
 
 // The two-step build shared by every engine and game object: allocate without
