@@ -1,0 +1,597 @@
+// The game-state store: first start, the version check, the flag families,
+// clamped and saturated values, and what happens to damaged or incomplete
+// state files. Every test runs in its own empty data directory.
+#include "game/frame/GameDM.h"
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/Plist.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <locale>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using engine::Value;
+using engine::ValueMap;
+
+namespace {
+
+using Texts = std::map<std::string, std::string>;
+
+std::vector<std::string> indexedKeys(const std::string& base, int count)
+{
+    std::vector<std::string> out;
+    for (int i = 1; i <= count; ++i)
+        out.push_back(base + (i < 10 ? "0" : "") + std::to_string(i));
+    return out;
+}
+
+// The defaults of a first start, written out by hand so that a slip in the
+// store's own table shows here.
+Texts expectedMain()
+{
+    Texts t = {{"DBVersion", "1"},     {"InitializePlay", "0"}, {"ShowAttention", "0"},
+               {"CharaStageNow", "1"}, {"UnlockStoryNow", "0"}, {"UnlockForK", "0"},
+               {"CharaComplete", "0"}, {"EvolutionCount", "0"}};
+    for (const auto& k : indexedKeys("UnlockStory", 11))
+        t[k] = "0";
+    return t;
+}
+
+Texts expectedSub()
+{
+    return {{"FoodNormalTimer", "9999999999.000000"},
+            {"FoodNormal", "0"},
+            {"FoodSpecial", "3"},
+            {"Experience", "0"},
+            {"ItemGem", "5"},
+            {"ItemMedal", "0"},
+            {"CharaTapCount", "0"}};
+}
+
+Texts expectedGame()
+{
+    Texts t = {{"MovieAdEnable01", "1"},   {"InfoTimerLongFlg", "0"},   {"AdCharaTimerLongFlg", "0"},
+               {"DataOpeningNew", "1"},    {"DataCompleteNew", "0"},    {"DataForkNew", "0"},
+               {"DataOpeningUnlock", "0"}, {"DataCompleteUnlock", "0"}, {"DataForkUnlock", "0"},
+               {"DressUnlock01", "0"},     {"DressUnlockNew01", "0"},   {"DressChange01", "0"},
+               {"DressNow01", "1"},        {"GachaEnable", "1"},        {"GachaMovieCount", "2"},
+               {"AppReview", "0"},         {"Language", "-1"},          {"VolumeBgm", "1"},
+               {"VolumeSe", "2"},          {"VolumeVoice", "2"},        {"NotifEnabled", "1"},
+               {"LoginTimeT", "0"},        {"LoginDays", "0"}};
+    for (const auto& k : indexedKeys("DataStoryNew", 11))
+        t[k] = "0";
+    for (const auto& k : indexedKeys("DataStoryUnlock", 11))
+        t[k] = "0";
+    return t;
+}
+
+class GameDMTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "ambrevale-gamedm-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern + "/";
+        engine::FileUtils::getInstance().setWritablePath(dir_);
+        engine::Log::setSink([this](engine::LogLevel level, const std::string&, const std::string& msg) {
+            if (level >= engine::LogLevel::Warn) logged_.push_back(msg);
+        });
+    }
+
+    void TearDown() override
+    {
+        engine::Log::setSink({});
+        engine::FileUtils::getInstance().setWritablePath("");
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string path(const std::string& name) const { return dir_ + name; }
+    bool exists(const std::string& name) const { return fs::exists(path(name)); }
+
+    // The store after its start-up check over whatever the directory holds.
+    engine::RefPtr<GameDM> start()
+    {
+        auto dm = GameDM::create();
+        EXPECT_TRUE(dm);
+        if (dm) {
+            EXPECT_TRUE(dm->init());
+        }
+        return dm;
+    }
+
+    // A state file as text values, or nullopt when it does not read.
+    std::optional<Texts> readTexts(const std::string& name) const
+    {
+        auto map = engine::plist::readMapFile(path(name));
+        if (!map) return std::nullopt;
+        Texts out;
+        for (const auto& [k, v] : *map)
+            out[k] = v.asString();
+        return out;
+    }
+
+    void writeTexts(const std::string& name, const Texts& texts)
+    {
+        ValueMap map;
+        for (const auto& [k, v] : texts)
+            map[k] = Value(v);
+        ASSERT_TRUE(engine::plist::writeFile(path(name), Value(map)));
+    }
+
+    // Changes some keys of a state file as it stands on disk.
+    void patch(const std::string& name, const Texts& changes, const std::vector<std::string>& removed = {})
+    {
+        auto texts = readTexts(name);
+        ASSERT_TRUE(texts);
+        for (const auto& [k, v] : changes)
+            (*texts)[k] = v;
+        for (const auto& k : removed)
+            texts->erase(k);
+        writeTexts(name, *texts);
+    }
+
+    void writeRaw(const std::string& name, const std::string& contents)
+    {
+        std::ofstream(path(name), std::ios::binary | std::ios::trunc) << contents;
+    }
+
+    std::string readRaw(const std::string& name) const
+    {
+        std::ifstream in(path(name), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    void clearDir()
+    {
+        for (const auto& entry : fs::directory_iterator(dir_))
+            fs::remove_all(entry.path());
+    }
+
+    // An empty directory and a first start, so that the three files hold the defaults.
+    void firstStart()
+    {
+        clearDir();
+        start();
+    }
+
+    // The store of a first start.
+    engine::RefPtr<GameDM> fresh()
+    {
+        clearDir();
+        return start();
+    }
+
+    std::string dir_;
+    std::vector<std::string> logged_;
+};
+
+TEST_F(GameDMTest, FirstStartWritesExactlyTheDefaultsOfEachFile)
+{
+    auto dm = start();
+
+    EXPECT_EQ(readTexts("CV_data_main"), expectedMain());
+    EXPECT_EQ(readTexts("CV_data_sub"), expectedSub());
+    EXPECT_EQ(readTexts("CV_data_game"), expectedGame());
+    EXPECT_EQ(expectedMain().size(), 19u);
+    EXPECT_EQ(expectedSub().size(), 7u);
+    EXPECT_EQ(expectedGame().size(), 45u);
+    // The debug file is written by the story check, not at start-up.
+    EXPECT_FALSE(exists("CV_data_debug"));
+
+    EXPECT_DOUBLE_EQ(dm->getFoodNormalTimer(), 9999999999.0);
+    EXPECT_EQ(dm->getLanguage(), -1);
+    EXPECT_TRUE(dm->infoMovieFlg);
+    EXPECT_FALSE(dm->debugExpUnit || dm->debugMenuHidden || dm->debugGachaEven);
+}
+
+TEST_F(GameDMTest, DebugFileHoldsAnEmptyDictionaryAndIsLeftOutOfSaveAll)
+{
+    auto dm = start();
+    dm->addDebugLog("story check");
+    EXPECT_TRUE(dm->getDebugLog().empty());
+
+    dm->saveDataAll();
+    EXPECT_FALSE(exists("CV_data_debug"));
+
+    dm->saveDebugData();
+    EXPECT_EQ(readTexts("CV_data_debug"), Texts{});
+}
+
+TEST_F(GameDMTest, StoredVersionDecidesBetweenKeepingAndStartingOver)
+{
+    struct Case {
+        const char* version;
+        bool kept;
+    };
+    for (const Case& c : {Case{"0", false}, Case{"abc", false}, Case{"-3", false}, Case{"", false},
+                          Case{"1", true}, Case{"2", true}}) {
+        SCOPED_TRACE(std::string("DBVersion \"") + c.version + "\"");
+        firstStart();
+        patch("CV_data_main", {{"DBVersion", c.version}, {"CharaStageNow", "4"}});
+        patch("CV_data_sub", {{"ItemGem", "77"}});
+        patch("CV_data_game", {{"Language", "3"}});
+
+        auto dm = start();
+        EXPECT_EQ(dm->getCharaStageNow(), c.kept ? 4 : 1);
+        EXPECT_EQ(dm->getItemGem(), c.kept ? 77 : 5);
+        EXPECT_EQ(dm->getLanguage(), c.kept ? 3 : -1);
+        if (!c.kept) {
+            EXPECT_EQ(readTexts("CV_data_main"), expectedMain());
+            EXPECT_EQ(readTexts("CV_data_sub"), expectedSub());
+            EXPECT_EQ(readTexts("CV_data_game"), expectedGame());
+        }
+    }
+}
+
+TEST_F(GameDMTest, BitFamiliesSetAndTestTheirBits)
+{
+    struct Case {
+        const char* what;
+        std::function<void(GameDM&)> act;
+        std::function<int(const GameDM&)> bits;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"story 2 of stage 3", [](GameDM& d) { d.setUnlockStory(3, 1, true); },
+         [](const GameDM& d) { return d.getUnlockStoryBit(3); }, 2},
+        {"first play flag (1-based)", [](GameDM& d) { d.setInitPlay(1, true); },
+         [](const GameDM& d) { return d.getInitPlayBit(); }, 1},
+        {"play flag 0 does nothing", [](GameDM& d) { d.setInitPlay(0, true); },
+         [](const GameDM& d) { return d.getInitPlayBit(); }, 0},
+        {"attention popup (type 2)",
+         [](GameDM& d) { d.setShowAttention(GameDM::ATT_TYPE_EMOTION_POP, true); },
+         [](const GameDM& d) { return d.getShowAttentionBit(); }, 2},
+        {"negative bit does nothing", [](GameDM& d) { d.setCharaComplete(-1, true); },
+         [](const GameDM& d) { return d.getCharaCompleteBit(); }, 0},
+        {"bit 31 does nothing", [](GameDM& d) { d.setCharaComplete(31, true); },
+         [](const GameDM& d) { return d.getCharaCompleteBit(); }, 0},
+        {"bit 30 is the highest", [](GameDM& d) { d.setDataCompleteNew(30, true); },
+         [](const GameDM& d) { return d.getDataCompleteNewBit(); }, 1 << 30},
+        {"clearing keeps the other bits",
+         [](GameDM& d) {
+             d.setDressChangeBit(1, 0b1011);
+             d.setDressChange(1, 1, false);
+         },
+         [](const GameDM& d) { return d.getDressChangeBit(1); }, 0b1001},
+        {"stage 0 is not a stage", [](GameDM& d) { d.setDataStoryNew(0, 0, true); },
+         [](const GameDM& d) { return d.getDataStoryNewBit(0); }, 0},
+        {"stage 12 is not a stage", [](GameDM& d) { d.setDataStoryUnlockBit(12, 3); },
+         [](const GameDM& d) { return d.getDataStoryUnlockBit(12); }, 0},
+        {"character 2 does not exist", [](GameDM& d) { d.setDressUnlock(2, 0, true); },
+         [](const GameDM& d) { return d.getDressUnlockBit(2); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dm = fresh();
+        c.act(*dm);
+        EXPECT_EQ(c.bits(*dm), c.expected);
+        // Nothing outside the families' keys is ever stored.
+        dm->saveDataAll();
+        EXPECT_EQ(readTexts("CV_data_main")->size(), 19u);
+        EXPECT_EQ(readTexts("CV_data_game")->size(), 45u);
+    }
+
+    auto dm = fresh();
+    dm->setUnlockStory(3, 1, true);
+    EXPECT_TRUE(dm->isUnlockStory(3, 1));
+    EXPECT_FALSE(dm->isUnlockStory(3, 0));
+    dm->setInitPlay(1, true);
+    EXPECT_TRUE(dm->isInitPlay(1));
+    EXPECT_FALSE(dm->isInitPlay(2));
+    EXPECT_FALSE(dm->isInitPlay(0));
+    dm->setCharaCompleteBit(-1); // every bit set
+    EXPECT_FALSE(dm->isCharaComplete(-1));
+    EXPECT_FALSE(dm->isCharaComplete(31));
+    EXPECT_TRUE(dm->isCharaComplete(30));
+    dm->saveMainData();
+    EXPECT_EQ(readTexts("CV_data_main")->at("UnlockStory03"), "2");
+}
+
+TEST_F(GameDMTest, CompletionCountsNormalStagesWithBothStoriesAndNormalEndings)
+{
+    struct Case {
+        const char* what;
+        int stagesComplete; // stages 1..n with both stories
+        int endingBits;
+        std::function<void(GameDM&)> extra;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"fresh", 0, 0, nullptr, 0},
+        {"four stages and one ending", 4, 0b1, nullptr, 45},
+        {"everything", 8, 0b111, nullptr, 100},
+        {"one story of a stage is not enough", 0, 0, [](GameDM& d) { d.setUnlockStory(1, 0, true); }, 0},
+        {"extra stages and the true ending do not count", 0, 0b11000,
+         [](GameDM& d) {
+             for (int s = 9; s <= 11; ++s)
+                 d.setUnlockStoryBit(s, 0b11);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dm = fresh();
+        for (int s = 1; s <= c.stagesComplete; ++s)
+            dm->setUnlockStoryBit(s, 0b11);
+        dm->setCharaCompleteBit(c.endingBits);
+        if (c.extra) c.extra(*dm);
+        EXPECT_EQ(dm->getCmpPer(), c.expected);
+    }
+}
+
+TEST_F(GameDMTest, StoredTextIsReadLeniently)
+{
+    struct Case {
+        const char* stored;
+        int asInt;
+        bool asBool;
+    };
+    for (const Case& c : {Case{"2", 2, true}, Case{"-1", -1, false}, Case{"abc", 0, false},
+                          Case{"", 0, false}, Case{" 12x", 12, true}, Case{"99999999999", INT_MAX, true}}) {
+        SCOPED_TRACE(std::string("\"") + c.stored + "\"");
+        firstStart();
+        patch("CV_data_main", {{"UnlockForK", c.stored}, {"EvolutionCount", c.stored}});
+        auto dm = start();
+        EXPECT_EQ(dm->isUnlockFork(), c.asBool);
+        EXPECT_EQ(dm->getEvolutionCount(), c.asInt);
+    }
+}
+
+TEST_F(GameDMTest, ValuesUsedAsIndicesAreClampedWhenRead)
+{
+    struct Case {
+        const char* file;
+        const char* key;
+        const char* stored;
+        std::function<int(const GameDM&)> get;
+        int expected;
+    };
+    auto bgm = [](const GameDM& d) { return d.getVolumeLevelBGM(); };
+    auto se = [](const GameDM& d) { return d.getVolumeLevelSE(); };
+    auto voice = [](const GameDM& d) { return d.getVolumeLevelVOICE(); };
+    auto stage = [](const GameDM& d) { return d.getCharaStageNow(); };
+    auto dress = [](const GameDM& d) { return d.getDressNow(1); };
+    auto days = [](const GameDM& d) { return d.getLoginDays(); };
+    auto special = [](const GameDM& d) { return d.getFoodSpecial(); };
+    const std::vector<Case> cases = {
+        {"CV_data_game", "VolumeBgm", "7", bgm, 2},
+        {"CV_data_game", "VolumeBgm", "-1", bgm, 0},
+        {"CV_data_game", "VolumeSe", "3", se, 2},
+        {"CV_data_game", "VolumeVoice", "-5", voice, 0},
+        {"CV_data_game", "VolumeVoice", "1", voice, 1},
+        {"CV_data_main", "CharaStageNow", "0", stage, 1},
+        {"CV_data_main", "CharaStageNow", "12", stage, 11},
+        {"CV_data_main", "CharaStageNow", "11", stage, 11},
+        {"CV_data_game", "DressNow01", "0", dress, 1},
+        {"CV_data_game", "DressNow01", "99", dress, 6},
+        {"CV_data_game", "DressNow01", "6", dress, 6},
+        {"CV_data_game", "LoginDays", "8", days, 7},
+        {"CV_data_game", "LoginDays", "-2", days, 0},
+        {"CV_data_sub", "FoodSpecial", "4", special, 3},
+        {"CV_data_sub", "FoodSpecial", "-1", special, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " \"" + c.stored + "\"");
+        firstStart();
+        patch(c.file, {{c.key, c.stored}});
+        auto dm = start();
+        EXPECT_EQ(c.get(*dm), c.expected);
+    }
+
+    auto dm = fresh();
+    dm->setDressNow(1, 5);
+    dm->setDressCount(3);
+    EXPECT_EQ(dm->getDressNow(1), 3);
+    dm->setDressCount(0); // ignored
+    EXPECT_EQ(dm->getDressNow(1), 3);
+    EXPECT_EQ(dm->getDressNow(2), 1);
+}
+
+TEST_F(GameDMTest, AdditionsStopAtTheirLimits)
+{
+    auto dm = start();
+    dm->setItemGem(INT_MAX - 1);
+    dm->addItemGem(5);
+    EXPECT_EQ(dm->getItemGem(), INT_MAX);
+    dm->addItemGem(-10);
+    EXPECT_EQ(dm->getItemGem(), INT_MAX - 10);
+
+    dm->setItemMedal(INT_MAX);
+    dm->addItemMedal(INT_MAX);
+    EXPECT_EQ(dm->getItemMedal(), INT_MAX);
+    dm->setItemMedal(INT_MIN + 1);
+    dm->addItemMedal(-2);
+    EXPECT_EQ(dm->getItemMedal(), INT_MIN);
+
+    dm->setCharaTapCount(999999998);
+    dm->addCharaTapCount();
+    EXPECT_EQ(dm->getCharaTapCount(), 999999999);
+    dm->addCharaTapCount();
+    EXPECT_EQ(dm->getCharaTapCount(), 999999999);
+
+    EXPECT_EQ(GameDM::addSaturated(INT_MAX, 1), INT_MAX);
+    EXPECT_EQ(GameDM::addSaturated(INT_MIN, -1), INT_MIN);
+    EXPECT_EQ(GameDM::addSaturated(2, 3), 5);
+}
+
+TEST_F(GameDMTest, DamagedMainFileIsReplacedByItsBackup)
+{
+    auto first = start();
+    first->setCharaStageNow(5);
+    first->saveMainData();
+    first->saveMainData(); // the backup now holds stage 5 too
+    const std::string good = readRaw("CV_data_main");
+    writeRaw("CV_data_main", good.substr(0, good.size() / 2));
+
+    auto dm = start();
+    EXPECT_EQ(dm->getCharaStageNow(), 5);
+    EXPECT_EQ(readRaw("CV_data_main.corrupt"), good.substr(0, good.size() / 2));
+    // The main file is whole again at once.
+    ASSERT_TRUE(readTexts("CV_data_main"));
+    EXPECT_EQ(readTexts("CV_data_main")->at("CharaStageNow"), "5");
+}
+
+TEST_F(GameDMTest, UnreadableFileWithoutBackupIsKeptAsideAndOnlyItsMapStartsOver)
+{
+    struct Case {
+        const char* damaged;
+        const char* contents;
+    };
+    for (const Case& c : {Case{"CV_data_main", ""}, Case{"CV_data_main", "<plist><dict><key>DB"},
+                          Case{"CV_data_sub", ""}, Case{"CV_data_game", "not a property list"}}) {
+        SCOPED_TRACE(std::string(c.damaged) + " \"" + c.contents + "\"");
+        firstStart();
+        patch("CV_data_main", {{"CharaStageNow", "4"}});
+        patch("CV_data_sub", {{"ItemGem", "42"}});
+        patch("CV_data_game", {{"Language", "1"}});
+        writeRaw(c.damaged, c.contents);
+        fs::remove(path(std::string(c.damaged) + ".bak"));
+        logged_.clear();
+
+        auto dm = start();
+        const std::string damaged = c.damaged;
+        ASSERT_FALSE(logged_.empty());
+        EXPECT_NE(logged_.front().find(damaged), std::string::npos) << logged_.front();
+        EXPECT_EQ(readRaw(damaged + ".corrupt"), c.contents);
+        EXPECT_EQ(dm->getCharaStageNow(), damaged == "CV_data_main" ? 1 : 4);
+        EXPECT_EQ(dm->getItemGem(), damaged == "CV_data_sub" ? 5 : 42);
+        EXPECT_EQ(dm->getLanguage(), damaged == "CV_data_game" ? -1 : 1);
+        // The damaged map's file holds its defaults again.
+        const Texts expected = damaged == "CV_data_main"  ? expectedMain()
+                               : damaged == "CV_data_sub" ? expectedSub()
+                                                          : expectedGame();
+        EXPECT_EQ(readTexts(damaged), expected);
+    }
+}
+
+TEST_F(GameDMTest, MissingFileOrKeyBesideAGoodMainFileGetsItsDefaults)
+{
+    firstStart();
+    patch("CV_data_main", {{"CharaStageNow", "6"}}, {"UnlockStory05", "EvolutionCount"});
+    patch("CV_data_game", {{"VolumeBgm", "0"}}, {"DressNow01", "Language"});
+    fs::remove(path("CV_data_sub"));
+    fs::remove(path("CV_data_sub.bak"));
+
+    auto dm = start();
+    EXPECT_EQ(dm->getCharaStageNow(), 6);
+    EXPECT_EQ(dm->getUnlockStoryBit(5), 0);
+    EXPECT_EQ(dm->getVolumeLevelBGM(), 0);
+    EXPECT_EQ(dm->getDressNow(1), 1);
+    EXPECT_EQ(dm->getLanguage(), -1);
+    EXPECT_EQ(dm->getItemGem(), 5);
+
+    // Every file is complete again, the kept values with it.
+    auto main = readTexts("CV_data_main");
+    auto game = readTexts("CV_data_game");
+    ASSERT_TRUE(main && game);
+    EXPECT_EQ(main->size(), 19u);
+    EXPECT_EQ(main->at("CharaStageNow"), "6");
+    EXPECT_EQ(game->size(), 45u);
+    EXPECT_EQ(game->at("VolumeBgm"), "0");
+    EXPECT_EQ(game->at("Language"), "-1");
+    EXPECT_EQ(readTexts("CV_data_sub"), expectedSub());
+}
+
+// A locale whose decimal point is a comma, as a player's system may have.
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST_F(GameDMTest, NumbersAreWrittenAndReadTheSameWhateverTheLocale)
+{
+    const std::locale saved;
+    const std::string savedC = std::setlocale(LC_ALL, nullptr);
+    std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    std::setlocale(LC_ALL, "de_DE.UTF-8"); // where installed; the facet above stands in otherwise
+
+    auto dm = start();
+    dm->setFoodNormalTimer(1767225600.25);
+    dm->setLoginTimeT(static_cast<time_t>(4102444800)); // past 2038
+    dm->setItemGem(1234567);
+    dm->saveDataAll();
+    auto sub = readTexts("CV_data_sub");
+    auto game = readTexts("CV_data_game");
+    auto again = start();
+
+    std::locale::global(saved);
+    std::setlocale(LC_ALL, savedC.c_str());
+
+    ASSERT_TRUE(sub && game);
+    EXPECT_EQ(sub->at("FoodNormalTimer"), "1767225600.250000");
+    EXPECT_EQ(sub->at("ItemGem"), "1234567");
+    EXPECT_EQ(game->at("LoginTimeT"), "4102444800");
+    EXPECT_DOUBLE_EQ(again->getFoodNormalTimer(), 1767225600.25);
+    EXPECT_EQ(again->getLoginTimeT(), static_cast<time_t>(4102444800));
+    EXPECT_EQ(again->getItemGem(), 1234567);
+}
+
+TEST_F(GameDMTest, UnwritableDataDirectoryStillGivesAPlayableStore)
+{
+    // A data directory below a plain file can be neither made nor written,
+    // whoever runs the test.
+    writeRaw("blocker", "");
+    engine::FileUtils::getInstance().setWritablePath(dir_ + "blocker/data");
+
+    auto dm = start();
+    EXPECT_EQ(dm->getItemGem(), 5);
+    EXPECT_EQ(dm->getCharaStageNow(), 1);
+    dm->setItemGem(9);
+    dm->saveSubData(); // fails, logged; the value stays in memory
+    EXPECT_EQ(dm->getItemGem(), 9);
+    EXPECT_FALSE(fs::exists(dir_ + "blocker/data/CV_data_sub"));
+}
+
+TEST_F(GameDMTest, CloudStubsReportFailureAndLeaveTheStateAlone)
+{
+    auto dm = start();
+    dm->setItemGem(31);
+    EXPECT_EQ(dm->checkICloudData(), 0);
+    EXPECT_FALSE(dm->saveICloud());
+    EXPECT_FALSE(dm->loadUCloud());
+    EXPECT_EQ(dm->getItemGem(), 31);
+}
+
+TEST_F(GameDMTest, DefaultWritersResetOnlyTheirOwnMap)
+{
+    auto dm = start();
+    dm->setCharaStageNow(7);
+    dm->setItemGem(50);
+    dm->setVolumeLevelSE(0);
+    dm->setUnlockStory(2, 0, true);
+    dm->setDressNow(1, 4);
+
+    dm->initUnlockStory();
+    dm->initDressNow();
+    EXPECT_EQ(dm->getUnlockStoryBit(2), 0);
+    EXPECT_EQ(dm->getDressNow(1), 1);
+
+    dm->setInitSubData();
+    EXPECT_EQ(dm->getItemGem(), 5);
+    EXPECT_EQ(dm->getCharaStageNow(), 7);
+    EXPECT_EQ(dm->getVolumeLevelSE(), 0);
+
+    dm->setInitDataAll();
+    EXPECT_EQ(dm->getCharaStageNow(), 1);
+    EXPECT_EQ(dm->getVolumeLevelSE(), 2);
+    EXPECT_EQ(readTexts("CV_data_main"), expectedMain());
+}
+
+} // namespace
