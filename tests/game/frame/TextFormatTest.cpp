@@ -1,0 +1,55 @@
+// The formatter that fills table texts: known placeholders take typed
+// arguments in order; everything else shows as written.
+#include "game/frame/TextFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(TextFormat, FillsKnownPlaceholders)
+{
+    EXPECT_EQ(TextFormat::fill("Day %s", 3), "Day 3");
+    EXPECT_EQ(TextFormat::fill("%s ×%s for you!", "Gems", 50), "Gems ×50 for you!");
+    EXPECT_EQ(TextFormat::fill("You unlocked\n“%s”!", std::string("Forest Apron")),
+              "You unlocked\n“Forest Apron”!");
+    EXPECT_EQ(TextFormat::fill("%d%%", 40), "40%");
+    EXPECT_EQ(TextFormat::fill("%02d:%02d", 5, 7), "05:07");
+    EXPECT_EQ(TextFormat::fill("[%3d]", 7), "[  7]");
+    EXPECT_EQ(TextFormat::fill("%03d", -5), "-05");
+    EXPECT_EQ(TextFormat::fill("%02d", 123), "123");
+    EXPECT_EQ(TextFormat::fill("%ld %lld %i", 1L, 2LL, 3), "1 2 3");
+    EXPECT_EQ(TextFormat::fill("%d", INT_MIN), std::to_string(INT_MIN));
+    EXPECT_EQ(TextFormat::fill("%s", 2.5), "2.5");
+    EXPECT_EQ(TextFormat::fill("%d of %s", size_t{3}, 7u), "3 of 7");
+    EXPECT_EQ(TextFormat::fill("%s", static_cast<const char*>(nullptr)), "");
+    EXPECT_EQ(TextFormat::fill("no placeholders", 1, 2), "no placeholders");
+}
+
+TEST(TextFormat, LeavesEverythingElseAsText)
+{
+    struct Case {
+        const char* pattern;
+        std::string expected;
+    };
+    // One text argument and one number are offered to every pattern.
+    const std::vector<Case> cases = {
+        {"%n%n%n", "%n%n%n"},   {"%x %p %f", "%x %p %f"},
+        {"%5$s", "%5$s"},       {"%-5d", "%-5d"},
+        {"%.3s", "%.3s"},       {"%0s", "%0s"},
+        {"%5s", "%5s"},         {"%123d", "%123d"},
+        {"100%", "100%"},       {"%", "%"},
+        {"%l", "%l"},           {"%lll d", "%lll d"},
+        {"%d", "%d"},           // a text argument for %d stays as written
+        {"%s %s %s", "A 7 %s"}, // no third argument
+        {"%d %d", "%d 7"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextFormat::fill(c.pattern, "A", 7), c.expected) << c.pattern;
+    EXPECT_EQ(TextFormat::fill("%s and %d"), "%s and %d");
+}
+
+} // namespace
