@@ -1,0 +1,48 @@
+// The program's command line:
+//   ambrevale [--headless] [--frame WxH] [--data DIR] [--assets DIR]
+//             [--script FILE] [--seed N] [--time EPOCH] [--tz ZONE] [--verbose]
+// Values follow their option as the next argument or after "=". A bad value
+// gives a message that names the option and what it wanted. A script always
+// runs headless. --assets may be repeated: the folders are searched in order.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    int frameWidth = 1080;
+    int frameHeight = 1920;
+    std::string dataDir; // empty: the default writable directory
+    // Asset folders, searched in order (--assets may be given more than once);
+    // none given: assets/ beside the program, then ./assets.
+    std::vector<std::string> assetsDirs;
+    std::string script;
+    std::optional<uint64_t> seed;
+    std::optional<double> time; // epoch seconds the clock starts at
+    std::string zone;
+    bool verbose = false;
+    bool help = false;
+};
+
+class CommandLine {
+public:
+    struct Result {
+        std::optional<Options> options; // empty on error
+        std::string error;
+    };
+    static Result parse(const std::vector<std::string>& args);
+    static Result parse(int argc, char** argv);
+    static std::string usage();
+
+    // A zone name that is safe to hand to the C library: "UTC" or a name of
+    // the system's zone database (letters, digits, '_', '-', '+', '/'),
+    // never a path of its own.
+    static bool isValidZone(const std::string& zone);
+};
+
+} // namespace app

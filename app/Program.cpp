@@ -1,0 +1,119 @@
+#include "app/Program.h"
+
+#include "app/DesktopShell.h"
+#include "app/SampleApplication.h"
+#include "app/ScriptRunner.h"
+#include "engine/backend/RunOptions.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "host/Services.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double systemNow()
+{
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+int runHeadless(const Options& o)
+{
+    host::Services::useScripted();
+    engine::HeadlessBackend backend(engine::Size(float(o.frameWidth), float(o.frameHeight)));
+    SampleApplication application;
+    if (!backend.start(application)) return 1;
+    int status = 0;
+    if (!o.script.empty()) {
+        ScriptRunner runner(backend);
+        const auto result = runner.runFile(o.script);
+        if (!result.ok) {
+            std::cerr << result.error << "\n";
+            status = 2;
+        }
+    } else {
+        // Without a script: one second of play, enough to see it start.
+        backend.runSeconds(1.0);
+    }
+    backend.shutdown();
+    return status;
+}
+
+int runDesktop(const Options& o)
+{
+    engine::SdlBackend backend(engine::Size(float(o.frameWidth), float(o.frameHeight)));
+    DesktopShell shell;
+    shell.install(backend);
+    SampleApplication application;
+    if (!backend.start(application)) return 1;
+    return backend.run();
+}
+
+} // namespace
+
+Program::Assets Program::findAssets(const std::vector<std::string>& given, const std::string& programPath)
+{
+    Assets out;
+    std::error_code ec;
+    auto add = [&](const fs::path& p) {
+        const std::string abs = fs::absolute(p, ec).lexically_normal().string();
+        if (std::find(out.roots.begin(), out.roots.end(), abs) == out.roots.end()) out.roots.push_back(abs);
+    };
+    for (const auto& g : given) {
+        if (!fs::is_directory(g, ec)) {
+            out.missing = g;
+            return out;
+        }
+        add(g);
+    }
+    if (!given.empty()) return out;
+    if (!programPath.empty()) {
+        fs::path exe = fs::weakly_canonical(fs::path(programPath), ec);
+        if (ec) exe = fs::path(programPath);
+        if (fs::is_directory(exe.parent_path() / "assets", ec)) add(exe.parent_path() / "assets");
+    }
+    if (fs::is_directory(fs::current_path(ec) / "assets", ec)) add(fs::current_path(ec) / "assets");
+    return out;
+}
+
+int Program::run(const Options& o, const std::string& programPath)
+{
+    engine::Log::setMinLevel(o.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
+
+    const Assets assets = findAssets(o.assetsDirs, programPath);
+    if (!assets.missing.empty()) {
+        std::cerr << "ambrevale: --assets: no directory '" << assets.missing << "'\n";
+        return 1;
+    }
+    if (assets.roots.empty())
+        engine::Log::warn("app", "no assets directory found; pictures and sounds will be missing");
+    else
+        engine::FileUtils::getInstance().setSearchPaths(assets.roots);
+    if (!o.dataDir.empty()) engine::FileUtils::getInstance().setWritablePath(o.dataDir);
+
+    auto& clock = engine::Clock::instance();
+    if (o.headless) {
+        clock.useVirtual(o.time.value_or(systemNow()));
+    } else {
+        clock.useReal();
+        if (o.time) clock.shiftWall(*o.time - clock.wallSeconds());
+    }
+    if (!o.zone.empty()) clock.setZone(o.zone);
+    engine::RunOptions::setSeed(o.seed);
+    engine::RunOptions::setHeadless(o.headless);
+
+    return o.headless ? runHeadless(o) : runDesktop(o);
+}
+
+} // namespace app

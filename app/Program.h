@@ -1,0 +1,28 @@
+// The program once its command line is read: finds the assets, sets the
+// writable directory, the clock, the zone and the seed, and runs the game
+// in a window or headless (with the script when one is given).
+// Exit status: 0 done, 1 could not start, 2 the script failed.
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+class Program {
+public:
+    // programPath: argv[0], to find the assets beside the program.
+    static int run(const Options& options, const std::string& programPath);
+    // The asset search roots: the folders given (an error names the first
+    // that is missing), else those of assets/ beside the program and
+    // ./assets that exist.
+    struct Assets {
+        std::vector<std::string> roots;
+        std::string missing;
+    };
+    static Assets findAssets(const std::vector<std::string>& given, const std::string& programPath);
+};
+
+} // namespace app

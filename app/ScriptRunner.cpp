@@ -1,0 +1,360 @@
+#include "app/ScriptRunner.h"
+
+#include "app/TreeDump.h"
+#include "engine/audio/RecordingAudioDevice.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/base/Clock.h"
+#include "engine/event/Event.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/ScrollView.h"
+#include "host/CallLog.h"
+#include "host/Services.h"
+#include "host/scripted/ScriptedActivity.h"
+#include "host/scripted/ScriptedNativeAds.h"
+#include "host/scripted/ScriptedPurchasePlugin.h"
+#include "host/scripted/ScriptedVideoAds.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace app {
+
+using nlohmann::json;
+
+namespace {
+
+// Longest stretch one wait or frames command may run: a week of play.
+constexpr double kMaxWaitSeconds = 7 * 24 * 3600.0;
+
+bool number(const std::string& s, double& out)
+{
+    std::string_view v = s;
+    if (!v.empty() && v[0] == '+') v.remove_prefix(1);
+    if (v.empty()) return false;
+    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    return ec == std::errc() && p == v.data() + v.size() && std::isfinite(out);
+}
+
+bool wholeNumber(const std::string& s, long long& out)
+{
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+std::string trim(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// A "#" at the start of a word starts a comment; one inside a word does not.
+std::string stripComment(const std::string& line)
+{
+    for (size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+    return line;
+}
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+// The text after the first `n` words.
+std::string after(const std::string& line, size_t n)
+{
+    size_t i = 0;
+    for (size_t k = 0; k < n; ++k) {
+        i = line.find_first_not_of(" \t", i);
+        if (i == std::string::npos) return {};
+        i = line.find_first_of(" \t", i);
+        if (i == std::string::npos) return {};
+    }
+    return trim(line.substr(i));
+}
+
+// A scroll view's items sit in its inner container; a path names them as the
+// game adds them, directly under the scroll view.
+engine::Node* childByTag(engine::Node* node, int tag)
+{
+    if (auto* list = dynamic_cast<engine::ScrollView*>(node)) return list->getChildByTag(tag);
+    return node->getChildByTag(tag);
+}
+
+bool writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+ScriptRunner::ScriptRunner(engine::HeadlessBackend& backend) : backend_(backend) {}
+
+ScriptRunner::Result ScriptRunner::runFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {false, "script: cannot read '" + path + "'", false, 0};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return run(text.str());
+}
+
+ScriptRunner::Result ScriptRunner::run(const std::string& text)
+{
+    Result r;
+    std::istringstream in(text);
+    std::string line;
+    while (!quit_ && std::getline(in, line)) {
+        ++r.lines;
+        if (std::string err = execute(line); !err.empty()) {
+            r.ok = false;
+            r.error = "script:" + std::to_string(r.lines) + ": " + err;
+            return r;
+        }
+    }
+    r.quit = quit_;
+    return r;
+}
+
+std::string ScriptRunner::execute(const std::string& rawLine)
+{
+    const std::string line = trim(stripComment(rawLine));
+    const auto w = words(line);
+    if (w.empty()) return {};
+    const std::string& cmd = w[0];
+    const size_t n = w.size();
+
+    if (cmd == "wait") {
+        double s = 0;
+        if (n != 2 || !number(w[1], s) || s < 0 || s > kMaxWaitSeconds)
+            return "wait wants seconds from 0 to a week: wait S";
+        backend_.runSeconds(s);
+        return {};
+    }
+    if (cmd == "frames") {
+        long long f = 0;
+        if (n != 2 || !wholeNumber(w[1], f) || f < 0 || f > static_cast<long long>(kMaxWaitSeconds * 60))
+            return "frames wants a whole number of frames: frames N";
+        backend_.runFrames(f);
+        return {};
+    }
+    if (cmd == "tap" || cmd == "press" || cmd == "move" || cmd == "release") return touch(w);
+    if (cmd == "tapnode") {
+        if (n != 2) return "tapnode wants a path of tags: tapnode /2/1";
+        return tapNode(w[1]);
+    }
+    if (cmd == "key") {
+        if (n != 2 || w[1] != "back") return "key wants the key: key back";
+        backend_.key(engine::KeyCode::BACK);
+        return {};
+    }
+    if (cmd == "accel") {
+        double x = 0, y = 0, z = 0;
+        if (n != 4 || !number(w[1], x) || !number(w[2], y) || !number(w[3], z))
+            return "accel wants three readings in g: accel X Y Z";
+        backend_.acceleration(x, y, z);
+        return {};
+    }
+    if (cmd == "shake" || cmd == "background" || cmd == "foreground" || cmd == "quit") {
+        if (n != 1) return cmd + " takes nothing after it";
+        if (cmd == "shake") backend_.shake();
+        if (cmd == "background") backend_.background();
+        if (cmd == "foreground") backend_.foreground();
+        if (cmd == "quit") quit_ = true;
+        return {};
+    }
+    if (cmd == "clock") return clock(w);
+    if (cmd == "host") return host(w);
+    if (cmd == "dump") return dump(w, after(line, 2));
+    if (cmd == "screenshot") {
+        const std::string file = after(line, 1);
+        if (file.empty()) return "screenshot wants a file: screenshot FILE";
+        if (!backend_.saveScreenshot(file)) return "cannot write the screenshot '" + file + "'";
+        return {};
+    }
+    return "unknown command '" + cmd + "'";
+}
+
+void ScriptRunner::tap(float x, float y)
+{
+    backend_.touch(engine::TouchPhase::Began, {x, y});
+    backend_.runFrame();
+    backend_.touch(engine::TouchPhase::Ended, {x, y});
+}
+
+std::string ScriptRunner::touch(const std::vector<std::string>& w)
+{
+    const std::string& cmd = w[0];
+    double x = 0, y = 0;
+    if (w.size() != 3 || !number(w[1], x) || !number(w[2], y))
+        return cmd + " wants design coordinates: " + cmd + " X Y";
+    const engine::Vec2 p(static_cast<float>(x), static_cast<float>(y));
+    if (cmd == "tap" || cmd == "press") {
+        if (touchDown_) return "a finger is already down; release it first";
+        if (cmd == "tap") {
+            tap(p.x, p.y);
+            return {};
+        }
+        touchDown_ = true;
+        backend_.touch(engine::TouchPhase::Began, p);
+        return {};
+    }
+    if (!touchDown_) return cmd + " needs a finger down; press first";
+    if (cmd == "move") {
+        backend_.touch(engine::TouchPhase::Moved, p);
+    } else {
+        touchDown_ = false;
+        backend_.touch(engine::TouchPhase::Ended, p);
+    }
+    return {};
+}
+
+std::string ScriptRunner::tapNode(const std::string& path)
+{
+    if (path.size() < 2 || path[0] != '/')
+        return "tapnode wants a path of tags like /2/1, not '" + path + "'";
+    if (touchDown_) return "a finger is already down; release it first";
+    engine::Node* node = engine::Director::getInstance()->getRunningScene();
+    if (!node) return "no scene is running";
+    std::istringstream parts(path.substr(1));
+    for (std::string part; std::getline(parts, part, '/');) {
+        long long tag = 0;
+        if (!wholeNumber(part, tag) || tag < INT_MIN || tag > INT_MAX)
+            return "tapnode wants a path of tags like /2/1, not '" + path + "'";
+        node = childByTag(node, static_cast<int>(tag));
+        if (!node) return "no node at " + path;
+    }
+    const engine::Size s = node->getContentSize();
+    const engine::Vec2 centre = node->convertToWorldSpace({s.width / 2, s.height / 2});
+    tap(centre.x, centre.y);
+    return {};
+}
+
+std::string ScriptRunner::clock(const std::vector<std::string>& w)
+{
+    auto& c = engine::Clock::instance();
+    double v = 0;
+    if (w.size() == 3 && w[1] == "set") {
+        if (!number(w[2], v) || v < 0) return "clock set wants epoch seconds: clock set EPOCH";
+        collectAudio();
+        c.setWall(v);
+        return {};
+    }
+    if (w.size() == 2 && (w[1][0] == '+' || w[1][0] == '-') && number(w[1], v)) {
+        collectAudio();
+        c.shiftWall(v);
+        return {};
+    }
+    return "clock wants +S, -S or set EPOCH";
+}
+
+std::string ScriptRunner::host(const std::vector<std::string>& w)
+{
+    const size_t n = w.size();
+    const std::string what = n >= 2 ? w[1] : "";
+    const std::string arg = n >= 3 ? w[2] : "";
+    if (what == "video") {
+        auto* s = dynamic_cast<host::ScriptedVideoAds*>(&host::Services::videoAds());
+        if (!s) return "the video ads are not the scripted ones";
+        if (n != 3) return "host video wants ready, unready, complete or cancel";
+        if (arg == "ready")
+            s->setVideoReady(true);
+        else if (arg == "unready")
+            s->setVideoReady(false);
+        else if (arg == "complete")
+            s->answerVideo(host::VideoAnswer::Complete);
+        else if (arg == "cancel")
+            s->answerVideo(host::VideoAnswer::Cancel);
+        else
+            return "host video wants ready, unready, complete or cancel";
+        return {};
+    }
+    if (what == "native") {
+        auto* s = dynamic_cast<host::ScriptedNativeAds*>(&host::Services::nativeAds());
+        if (!s) return "the native ads are not the scripted ones";
+        if (n != 3 || arg != "loaded") return "host native wants loaded";
+        s->answerNativeLoaded();
+        return {};
+    }
+    if (what == "post") {
+        auto* s = dynamic_cast<host::ScriptedActivity*>(&host::Services::activity());
+        if (!s) return "the activity is not the scripted one";
+        if (n != 3 || (arg != "ok" && arg != "fail")) return "host post wants ok or fail";
+        s->answerPost(arg == "ok");
+        return {};
+    }
+    if (what == "purchase") {
+        auto* s = dynamic_cast<host::ScriptedPurchasePlugin*>(&host::Services::purchase());
+        if (!s) return "the store is not the scripted one";
+        if (n < 3 || n > 4) return "host purchase wants ok, fail or cancel, then an optional product name";
+        host::PurchaseAnswer a;
+        if (arg == "ok")
+            a = host::PurchaseAnswer::Ok;
+        else if (arg == "fail")
+            a = host::PurchaseAnswer::Fail;
+        else if (arg == "cancel")
+            a = host::PurchaseAnswer::Cancel;
+        else
+            return "host purchase wants ok, fail or cancel, then an optional product name";
+        s->answerPurchase(a, n == 4 ? w[3] : std::string());
+        return {};
+    }
+    return "host wants video, native, post or purchase";
+}
+
+std::string ScriptRunner::dump(const std::vector<std::string>& w, const std::string& file)
+{
+    const std::string what = w.size() >= 2 ? w[1] : "";
+    if ((what != "tree" && what != "calls") || file.empty()) return "dump wants tree FILE or calls FILE";
+    const json j = what == "tree" ? TreeDump::sceneStack() : calls();
+    if (!writeText(file, j.dump(1) + "\n")) return "cannot write '" + file + "'";
+    return {};
+}
+
+void ScriptRunner::collectAudio()
+{
+    const auto* device = engine::HeadlessBackend::recordingDevice();
+    if (!device) return;
+    const auto& all = device->calls();
+    if (all.size() < audioSeen_) audioSeen_ = 0; // the record was cleared
+    auto& c = engine::Clock::instance();
+    const double toWall = c.wallSeconds() - c.monotonic();
+    for (size_t i = audioSeen_; i < all.size(); ++i)
+        audio_.push_back(
+            {{"t", all[i].t + toWall}, {"service", "audio"}, {"call", all[i].call}, {"args", all[i].args}});
+    audioSeen_ = all.size();
+}
+
+json ScriptRunner::calls()
+{
+    collectAudio();
+    std::vector<json> merged;
+    for (const auto& e : host::CallLog::instance().entries()) {
+        json j = {{"t", e.t}, {"service", e.service}, {"call", e.call}, {"args", e.args}};
+        if (e.skipped) j["skipped"] = true;
+        merged.push_back(std::move(j));
+    }
+    merged.insert(merged.end(), audio_.begin(), audio_.end());
+    std::stable_sort(merged.begin(), merged.end(), [](const json& a, const json& b) {
+        return a["t"].get<double>() < b["t"].get<double>();
+    });
+    return json(merged);
+}
+
+} // namespace app

@@ -1,0 +1,21 @@
+// Settings of this run that the engine and the game read but the program's
+// command line decides: the random seed (so that a scripted run draws the
+// same numbers every time) and whether the run is headless.
+// The game's random source reads seed(): when set, it seeds from it instead
+// of from the clock.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace engine {
+
+class RunOptions {
+public:
+    static std::optional<uint64_t> seed();
+    static void setSeed(std::optional<uint64_t> seed);
+    static bool isHeadless();
+    static void setHeadless(bool headless);
+};
+
+} // namespace engine

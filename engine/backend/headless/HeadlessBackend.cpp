@@ -1,0 +1,125 @@
+#include "engine/backend/headless/HeadlessBackend.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioDevice.h"
+#include "engine/backend/Application.h"
+#include "engine/backend/GLView.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/ImageIO.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/scene/Director.h"
+
+#include <cmath>
+#include <memory>
+
+namespace engine {
+
+HeadlessBackend::HeadlessBackend(Size frameSize) : frameSize_(frameSize) {}
+
+bool HeadlessBackend::start(Application& app)
+{
+    auto* director = Director::getInstance();
+    director->setFrameSize(frameSize_.width, frameSize_.height);
+    AudioEngine::setDevice(std::make_unique<RecordingAudioDevice>());
+    if (!GLView::current()) {
+        auto view = GLView::create("Ambrevale");
+        GLView::setCurrent(view.get());
+    }
+    app.initContextAttributes();
+    if (!app.launch()) {
+        Log::error("backend", "the application refused to launch");
+        return false;
+    }
+    app_ = &app;
+    return true;
+}
+
+void HeadlessBackend::runFrame()
+{
+    Clock::instance().advance(kFrameTime);
+    AudioEngine::update();
+    Director::getInstance()->mainLoop(static_cast<float>(kFrameTime));
+    ++frames_;
+}
+
+void HeadlessBackend::runFrames(int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i)
+        runFrame();
+}
+
+void HeadlessBackend::runSeconds(double seconds)
+{
+    if (seconds > 0) runFrames(std::llround(seconds / kFrameTime));
+}
+
+void HeadlessBackend::background()
+{
+    if (!app_ || background_) return;
+    background_ = true;
+    app_->enterBackground();
+}
+
+void HeadlessBackend::foreground()
+{
+    if (!app_ || !background_) return;
+    background_ = false;
+    app_->enterForeground();
+}
+
+void HeadlessBackend::touch(TouchPhase phase, Vec2 designPoint, int id)
+{
+    Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, id, designPoint);
+}
+
+void HeadlessBackend::key(int keyCode)
+{
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchKey(keyCode, true);
+    dispatcher->dispatchKey(keyCode, false);
+}
+
+void HeadlessBackend::acceleration(double x, double y, double z)
+{
+    Director::getInstance()->getEventDispatcher()->dispatchAcceleration(x, y, z,
+                                                                        Clock::instance().monotonic());
+}
+
+void HeadlessBackend::shake()
+{
+    // Out and back, as a hand shakes a phone.
+    acceleration(kShakeG, 0, 0);
+    acceleration(-kShakeG, 0, 0);
+}
+
+Image HeadlessBackend::capture() const
+{
+    auto* director = Director::getInstance();
+    DrawList list;
+    director->drawScene(list);
+    const int w = std::max(1, static_cast<int>(std::lround(frameSize_.width)));
+    const int h = std::max(1, static_cast<int>(std::lround(frameSize_.height)));
+    return SoftwareRenderer::renderToImage(list, w, h, director->getVisibleSize());
+}
+
+bool HeadlessBackend::saveScreenshot(const std::string& path) const
+{
+    return ImageIO::savePNG(capture(), path);
+}
+
+void HeadlessBackend::shutdown()
+{
+    if (!app_ || shutDown_) return;
+    shutDown_ = true;
+    background();
+    Director::getInstance()->end();
+}
+
+RecordingAudioDevice* HeadlessBackend::recordingDevice()
+{
+    return dynamic_cast<RecordingAudioDevice*>(AudioEngine::getDevice());
+}
+
+} // namespace engine

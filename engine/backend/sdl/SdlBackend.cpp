@@ -1,0 +1,274 @@
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlMixerDevice.h"
+#include "engine/backend/Application.h"
+#include "engine/backend/GLView.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/event/Event.h"
+#include "engine/render/DrawList.h"
+#include "engine/scene/Director.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr int kShakeOffset = 8; // pixels the window jumps while vibrating
+}
+
+SdlBackend::SdlBackend(Size frameSize) : frameSize_(frameSize) {}
+
+SdlBackend::~SdlBackend()
+{
+    drawer_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlBackend::start(Application& app)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::error("sdl", std::string("cannot open the display: ") + SDL_GetError());
+        return false;
+    }
+    sdlVideo_ = true;
+
+    // Fit the phone frame on the screen, leaving room for the desktop's panels.
+    float fit = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        fit = std::min({1.0f, 0.92f * usable.w / frameSize_.width, 0.92f * usable.h / frameSize_.height});
+    const int w = std::max(1, static_cast<int>(std::lround(frameSize_.width * fit)));
+    const int h = std::max(1, static_cast<int>(std::lround(frameSize_.height * fit)));
+    window_ = SDL_CreateWindow("Ambrevale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        Log::error("sdl", std::string("cannot open the window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+        Log::info("sdl", std::string("no GPU renderer (") + SDL_GetError() + "), drawing in software");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        Log::error("sdl", std::string("cannot draw into the window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        Log::info("sdl", std::string("renderer: ") + info.name);
+    }
+    drawer_ = std::make_unique<SdlRenderer>(renderer_);
+    layout();
+
+    AudioEngine::setDevice(std::make_unique<SdlMixerDevice>());
+    Director::getInstance()->setFrameSize(frameSize_.width, frameSize_.height);
+    if (!GLView::current()) {
+        auto view = GLView::create("Ambrevale");
+        GLView::setCurrent(view.get());
+    }
+    app.initContextAttributes();
+    if (!app.launch()) {
+        Log::error("backend", "the application refused to launch");
+        return false;
+    }
+    if (auto* view = GLView::current()) SDL_SetWindowTitle(window_, view->getTitle().c_str());
+    app_ = &app;
+    return true;
+}
+
+void SdlBackend::layout()
+{
+    SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+    scale_ = std::min(outputW_ / frameSize_.width, outputH_ / frameSize_.height);
+    offsetX_ = std::floor((outputW_ - frameSize_.width * scale_) / 2);
+    offsetY_ = std::floor((outputH_ - frameSize_.height * scale_) / 2);
+}
+
+void SdlBackend::goBackground()
+{
+    if (background_ || !app_) return;
+    background_ = true;
+    app_->enterBackground();
+}
+
+void SdlBackend::goForeground()
+{
+    if (!background_ || !app_) return;
+    background_ = false;
+    app_->enterForeground();
+}
+
+void SdlBackend::mouse(int phase, int windowX, int windowY)
+{
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    if (winW <= 0 || winH <= 0 || scale_ <= 0) return;
+    // Window points to output pixels (they differ on high-density screens),
+    // then to frame pixels.
+    const float ox = windowX * static_cast<float>(outputW_) / winW;
+    const float oy = windowY * static_cast<float>(outputH_) / winH;
+    const Vec2 framePixel((ox - offsetX_) / scale_, (oy - offsetY_) / scale_);
+    auto* director = Director::getInstance();
+    auto* dispatcher = director->getEventDispatcher();
+    const Vec2 design = director->convertToGL(framePixel);
+    const TouchPhase p = static_cast<TouchPhase>(phase);
+    if (p == TouchPhase::Began) {
+        const bool inside = framePixel.x >= 0 && framePixel.y >= 0 && framePixel.x <= frameSize_.width &&
+                            framePixel.y <= frameSize_.height;
+        if (!inside) return;
+        mouseDown_ = true;
+    } else if (!mouseDown_) {
+        return;
+    }
+    if (p == TouchPhase::Ended || p == TouchPhase::Cancelled) mouseDown_ = false;
+    dispatcher->dispatchTouch(p, 0, design);
+}
+
+void SdlBackend::handleEvent(const SDL_Event& e)
+{
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    switch (e.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            goBackground();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (mouseDown_) mouse(static_cast<int>(TouchPhase::Cancelled), 0, 0);
+            goBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: minimised_ = false; [[fallthrough]];
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!minimised_) goForeground();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: layout(); break;
+        default: break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT)
+            mouse(static_cast<int>(TouchPhase::Began), e.button.x, e.button.y);
+        break;
+    case SDL_MOUSEMOTION:
+        if (mouseDown_) mouse(static_cast<int>(TouchPhase::Moved), e.motion.x, e.motion.y);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT)
+            mouse(static_cast<int>(TouchPhase::Ended), e.button.x, e.button.y);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const bool down = e.type == SDL_KEYDOWN;
+        const SDL_Keycode k = e.key.keysym.sym;
+        if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) {
+            dispatcher->dispatchKey(KeyCode::BACK, down);
+        } else if (k == SDLK_s && down && dispatcher->isAccelerometerEnabled()) {
+            const double t = Clock::instance().monotonic();
+            dispatcher->dispatchAcceleration(HeadlessBackend::kShakeG, 0, 0, t);
+            dispatcher->dispatchAcceleration(-HeadlessBackend::kShakeG, 0, 0, t);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void SdlBackend::shakeWindow(int milliseconds)
+{
+    if (!window_ || milliseconds <= 0) return;
+    if (!shaking_) SDL_GetWindowPosition(window_, &shakeBaseX_, &shakeBaseY_);
+    shaking_ = true;
+    shakeEndMs_ = SDL_GetTicks64() + static_cast<uint64_t>(std::min(milliseconds, 2000));
+}
+
+void SdlBackend::updateShake()
+{
+    if (!shaking_) return;
+    if (SDL_GetTicks64() >= shakeEndMs_) {
+        SDL_SetWindowPosition(window_, shakeBaseX_, shakeBaseY_);
+        shaking_ = false;
+        return;
+    }
+    const int dx = (++shakeStep_ % 2) ? kShakeOffset : -kShakeOffset;
+    SDL_SetWindowPosition(window_, shakeBaseX_ + dx, shakeBaseY_);
+}
+
+void SdlBackend::drawFrame()
+{
+    auto* director = Director::getInstance();
+    SDL_SetRenderDrawColor(renderer_, 24, 24, 28, 255);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect area{static_cast<int>(offsetX_), static_cast<int>(offsetY_),
+                        static_cast<int>(std::lround(frameSize_.width * scale_)),
+                        static_cast<int>(std::lround(frameSize_.height * scale_))};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &area);
+
+    DrawList list;
+    director->drawScene(list);
+    // Design points (origin bottom-left) to output pixels (origin top-left).
+    const Size visible = director->getVisibleSize();
+    AffineTransform toOutput;
+    toOutput.a = frameSize_.width / visible.width * scale_;
+    toOutput.d = -frameSize_.height / visible.height * scale_;
+    toOutput.tx = offsetX_;
+    toOutput.ty = offsetY_ + frameSize_.height * scale_;
+    drawer_->draw(list, toOutput, area);
+    SDL_RenderPresent(renderer_);
+}
+
+int SdlBackend::run()
+{
+    if (!app_) return 1;
+    auto* director = Director::getInstance();
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t last = SDL_GetPerformanceCounter();
+    while (!quit_ && !director->isEnded()) {
+        SDL_Event e;
+        if (minimised_) SDL_WaitEventTimeout(nullptr, 100);
+        while (SDL_PollEvent(&e))
+            handleEvent(e);
+        if (quit_ || director->isEnded()) break;
+
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const double dt = std::min(static_cast<double>(now - last) / freq, double(Director::kMaxFrameTime));
+        last = now;
+        if (frameHook_) frameHook_();
+        AudioEngine::update();
+        director->mainLoop(static_cast<float>(dt));
+        updateShake();
+        if (!minimised_) drawFrame();
+
+        // Without vsync (software drawing) hold the frame rate the game asked for.
+        if (!vsync_ || minimised_) {
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+            const double wait = director->getAnimationInterval() - spent;
+            if (wait > 0.001) SDL_Delay(static_cast<uint32_t>(wait * 1000));
+        }
+    }
+    // Closing the window or the game ending: the game saves as it does when
+    // the phone leaves it.
+    goBackground();
+    director->end();
+    AudioEngine::end();
+    return 0;
+}
+
+} // namespace engine

@@ -1,0 +1,98 @@
+// The desktop's stand-in ad and reminder overlays, driven on the headless
+// backend's virtual clock.
+#include "app/NotificationBanner.h"
+#include "app/SampleApplication.h"
+#include "app/SampleScene.h"
+#include "app/VideoAdOverlay.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/backend/GLView.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/base/MainQueue.h"
+#include "engine/scene/Director.h"
+#include "host/desktop/DesktopVideoAds.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class DesktopOverlaysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::Director::getInstance()->resetForTests();
+        engine::MainQueue::instance().clear();
+        ASSERT_TRUE(backend.start(application));
+        backend.runFrame();
+        ads.setPresenter(overlay);
+        ads.init("game");
+        host::VideoAdListener l;
+        l.onCompleted = [this] { ++completed; };
+        l.onCancelled = [this] { ++cancelled; };
+        ads.setListener(l);
+    }
+    void TearDown() override
+    {
+        engine::Director::getInstance()->resetForTests();
+        engine::AudioEngine::end();
+        engine::GLView::setCurrent(nullptr);
+        engine::MainQueue::instance().clear();
+    }
+
+    engine::HeadlessBackend backend;
+    app::SampleApplication application;
+    std::shared_ptr<app::VideoAdOverlay> overlay = std::make_shared<app::VideoAdOverlay>();
+    host::DesktopVideoAds ads;
+    int completed = 0, cancelled = 0;
+};
+
+TEST_F(DesktopOverlaysTest, AVideoWatchedToTheEndCompletesOnce)
+{
+    ASSERT_TRUE(ads.isReady());
+    ads.show();
+    ASSERT_TRUE(overlay->isShowing());
+    // The overlay keeps taps from the game underneath.
+    backend.touch(engine::TouchPhase::Began, {160, 880});
+    backend.runFrame();
+    backend.touch(engine::TouchPhase::Ended, {160, 880});
+    auto* scene = dynamic_cast<app::SampleScene*>(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->taps(), 0);
+    backend.runSeconds(host::DesktopVideoAds::REWARDED_SECONDS - 1);
+    EXPECT_TRUE(overlay->isShowing());
+    EXPECT_EQ(completed, 0);
+    backend.runSeconds(1.1);
+    EXPECT_FALSE(overlay->isShowing());
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(cancelled, 0);
+}
+
+TEST_F(DesktopOverlaysTest, ClosingEarlyCancels)
+{
+    ads.show();
+    backend.runSeconds(2);
+    const engine::Size vis = engine::Director::getInstance()->getVisibleSize();
+    backend.touch(engine::TouchPhase::Began, {vis.width / 2, 260}); // the Close button
+    backend.runFrame();
+    backend.touch(engine::TouchPhase::Ended, {vis.width / 2, 260});
+    backend.runFrame();
+    EXPECT_FALSE(overlay->isShowing());
+    EXPECT_EQ(cancelled, 1);
+    backend.runSeconds(host::DesktopVideoAds::REWARDED_SECONDS);
+    EXPECT_EQ(completed, 0);
+}
+
+TEST_F(DesktopOverlaysTest, AReminderShowsForAFewSecondsWithoutBlocking)
+{
+    app::NotificationBanner banner;
+    banner.show("The food basket is full again");
+    EXPECT_TRUE(banner.isShowing());
+    backend.runSeconds(app::NotificationBanner::kShownSeconds - 0.5);
+    EXPECT_TRUE(banner.isShowing());
+    backend.runSeconds(1);
+    EXPECT_FALSE(banner.isShowing());
+    EXPECT_TRUE(engine::Director::getInstance()->getOverlays().empty());
+}
+
+} // namespace
