@@ -1,0 +1,98 @@
+// The one door through which the game asks for ads: rewarded videos (a
+// reward for a video watched to the end), interstitials between screens
+// and the native ad inside popups. Callers never see a network: they ask
+// whether a video is ready, show one with the name of a custom event, and
+// later hear that event once with a bool (true: watched to the end).
+//
+// Videos go to the rewarded-video network, except for Japanese players,
+// who are routed to the second network. Banners, native-ad placements and
+// the entries of networks this platform does not carry do nothing.
+#pragma once
+
+#include <string>
+
+class AdController {
+public:
+    AdController() = delete;
+
+    // Start-up, in this order, from the root scene's loading.
+    static void initAdPre();
+    static void initAd();
+    // The native ad's first load, once the title is up.
+    static void initDelay();
+
+    static bool checkShowMovie();
+    static void showMovie(const std::string& eventName);
+    static void showInterStitial(int n);
+    // True when a native ad is loaded; otherwise asks for one and says false.
+    static bool checkShowNative();
+    static bool isShowAdfuriNative();
+
+    // Placements that are empty on this platform.
+    static void showBannerAd(int n);
+    static void hideBannerAd(int n);
+    static void showNativeAd(int n);
+    static void hideNativeAd(int n);
+
+    // The steps of initAd and direct passes to the networks.
+    static void initUnityAds();
+    static void initUnityAdsIs();
+    static bool checkShowMovieUnityAds();
+    static void showMovieUnityAds(const std::string& eventName);
+    static void showUnityAdsIs();
+    static void initAdfuriMovie();
+    static bool checkShowMovieAdfuri();
+    static void showMovieAdfuri(const std::string& eventName);
+    static void initAdfuriMovieInterStitial();
+    static void showAdfuriMovieInterStitial();
+    static void initAdfuriNative();
+    static void loadAdfuriNative();
+    static void showAdfuriNativeResult();
+    static void showAdfuriNativeEvolution();
+    static void showAdfuriNativeInst();
+    static void hideAdfuriNative();
+
+    // Networks this platform does not carry.
+    static void initAdfuriBanner();
+    static void showAdfuriBanner();
+    static void hideAdfuriBanner();
+    static void initImobileBanner();
+    static void showImobileBanner();
+    static void hideImobileBanner();
+    static void initImobileIs();
+    static void showImobileIs();
+    static void initImobileNative();
+    static void showImobileNative(int n);
+    static void hideImobileNative(int n);
+    static void initNendInterStitial();
+    static void showNendInterStitial(int n);
+    static void initAdmobBanner();
+    static void initAdmobBannerMediation();
+    static void showAdmobBanner(int n);
+    static void hideAdmobBanner(int n);
+    static void initAdmobRectangle();
+    static void showAdmobRectangle();
+    static void hideAdmobRectangle();
+    static void initAdmobInterStitial();
+    static void showAdmobInterStitial(int n);
+    static void initMaio();
+    static bool checkShowMovieMaio();
+    static void showMovieMaio();
+    static void initAdstirBanner();
+    static void showAdstirBanner(int n);
+    static void hideAdstirBanner(int n);
+    static void initAdstirInterStitial();
+    static void showAdstirInterStitial(int n);
+    static void preloadAdstirVideo();
+    static void initAdstirVideo();
+    static bool checkShowMovieAdstir();
+    static void showMovieAdstir(const std::string& eventName);
+    static void preloadAMoadNative();
+    static void initAMoadNative();
+    static void showAMoadNative(int n);
+    static void hideAMoadNative(int n);
+
+private:
+    // Japanese players take the second network's video route.
+    static bool isSecondRoute();
+};
