@@ -7,11 +7,17 @@ namespace engine {
 void DrawList::addQuad(const RefPtr<Texture>& tex, const Rect& source, const AffineTransform& world,
                        Size size, Color4B color, bool flipX, bool flipY, bool additive, bool rotated)
 {
+    addQuad(tex, source, world, Rect(Vec2(), size), color, flipX, flipY, additive, rotated);
+}
+
+void DrawList::addQuad(const RefPtr<Texture>& tex, const Rect& source, const AffineTransform& world,
+                       const Rect& local, Color4B color, bool flipX, bool flipY, bool additive, bool rotated)
+{
     // Corners of the picture as shown, before any mirroring.
-    Vec2 bl = world.apply({0, 0});
-    Vec2 br = world.apply({size.width, 0});
-    Vec2 tl = world.apply({0, size.height});
-    Vec2 tr = world.apply({size.width, size.height});
+    Vec2 bl = world.apply({local.getMinX(), local.getMinY()});
+    Vec2 br = world.apply({local.getMaxX(), local.getMinY()});
+    Vec2 tl = world.apply({local.getMinX(), local.getMaxY()});
+    Vec2 tr = world.apply({local.getMaxX(), local.getMaxY()});
     if (flipX) {
         std::swap(bl, br);
         std::swap(tl, tr);

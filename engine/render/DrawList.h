@@ -34,6 +34,10 @@ public:
     void addQuad(const RefPtr<Texture>& tex, const Rect& source, const AffineTransform& world, Size size,
                  Color4B color, bool flipX = false, bool flipY = false, bool additive = false,
                  bool rotated = false);
+    // The same onto the local rectangle `local` (a trimmed frame's place in its picture).
+    void addQuad(const RefPtr<Texture>& tex, const Rect& source, const AffineTransform& world,
+                 const Rect& local, Color4B color, bool flipX = false, bool flipY = false,
+                 bool additive = false, bool rotated = false);
     void addRect(const AffineTransform& world, const Rect& local, Color4B color);
     void pushClip(const Rect& designRect);
     void popClip();

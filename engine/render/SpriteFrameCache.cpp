@@ -55,6 +55,9 @@ struct ParsedFrame {
     std::string name;
     Rect rect;
     bool rotated = false;
+    bool trimmed = false;
+    Rect trimRect;
+    Size sourceSize;
 };
 
 std::optional<std::vector<ParsedFrame>> parseFrameList(const ValueMap& root, const Texture& tex,
@@ -93,6 +96,25 @@ std::optional<std::vector<ParsedFrame>> parseFrameList(const ValueMap& root, con
         f.rect = Rect((*nums)[0], (*nums)[1], (*nums)[2], (*nums)[3]);
         auto rotIt = m.find("rotated");
         f.rotated = rotIt != m.end() && rotIt->second.asBool();
+        auto colorIt = m.find("sourceColorRect");
+        auto sourceIt = m.find("sourceSize");
+        if (colorIt != m.end() || sourceIt != m.end()) {
+            auto trim = colorIt == m.end() ? std::nullopt : parseNumbers(colorIt->second.asString(), 4);
+            auto source = sourceIt == m.end() ? std::nullopt : parseNumbers(sourceIt->second.asString(), 2);
+            if (!trim || !source) {
+                why = "frame " + name + " needs both sourceColorRect and sourceSize, as rectangle and size";
+                return std::nullopt;
+            }
+            f.trimmed = true;
+            f.trimRect = Rect((*trim)[0], (*trim)[1], (*trim)[2], (*trim)[3]);
+            f.sourceSize = Size((*source)[0], (*source)[1]);
+            const Size shown = f.rotated ? Size(f.rect.size.height, f.rect.size.width) : f.rect.size;
+            if (f.trimRect.size != shown || f.trimRect.getMinX() < 0 || f.trimRect.getMinY() < 0 ||
+                f.trimRect.getMaxX() > f.sourceSize.width || f.trimRect.getMaxY() > f.sourceSize.height) {
+                why = "frame " + name + " has a trimmed part that does not match it or its picture";
+                return std::nullopt;
+            }
+        }
         if (!tex.isPlaceholder() && (f.rect.getMinX() < 0 || f.rect.getMinY() < 0 ||
                                      f.rect.getMaxX() > texW || f.rect.getMaxY() > texH)) {
             why = "frame " + name + " lies outside its atlas";
@@ -134,21 +156,24 @@ std::optional<Value> readFrameList(const std::string& plistName)
 
 } // namespace
 
-int SpriteFrameCache::addFrames(const std::string& plistName, const Value& root, Texture* texture)
+int SpriteFrameCache::addSpriteFrames(const ValueMap& frameList, Texture* texture,
+                                      const std::string& plistName)
 {
     if (!texture) {
         Log::error("render", "frame list " + plistName + " has no texture");
         return 0;
     }
     std::string why;
-    auto frames = parseFrameList(root.asValueMap(), *texture, why);
+    auto frames = parseFrameList(frameList, *texture, why);
     if (!frames) {
         Log::error("render", "frame list " + plistName + " rejected: " + why);
         return 0;
     }
     int added = 0;
     for (auto& f : *frames) {
-        RefPtr<SpriteFrame> frame = SpriteFrame::create(texture, f.rect, f.rotated, f.name);
+        RefPtr<SpriteFrame> frame = f.trimmed ? SpriteFrame::createTrimmed(texture, f.rect, f.rotated,
+                                                                           f.trimRect, f.sourceSize, f.name)
+                                              : SpriteFrame::create(texture, f.rect, f.rotated, f.name);
         if (!frame) continue;
         frames_[f.name] = frame;
         ++added;
@@ -163,7 +188,7 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, Text
         return 0;
     }
     auto root = readFrameList(plistName);
-    return root ? addFrames(plistName, *root, texture) : 0;
+    return root ? addSpriteFrames(root->asValueMap(), texture, plistName) : 0;
 }
 
 int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName)
@@ -183,7 +208,7 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName)
         }
     }
     RefPtr<Texture> tex = TextureCache::getInstance().addImage(textureName);
-    return addFrames(plistName, *root, tex.get());
+    return addSpriteFrames(map, tex.get(), plistName);
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name)

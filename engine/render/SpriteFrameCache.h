@@ -7,14 +7,22 @@
 //               rotated: bool (optional)  stored turned 90 degrees clockwise; the
 //                                         rectangle is then the stored one (w and h
 //                                         of the picture swapped)
+//               sourceColorRect: "{{x,y},{w,h}}" (optional, with sourceSize) the
+//                                         stored part's place in the whole picture,
+//                                         origin top-left, rotation undone; w and h
+//                                         are the frame's (swapped when rotated)
+//               sourceSize: "{W,H}"       (optional, with sourceColorRect) the whole
+//                                         picture; the atlas builder trims clear
+//                                         borders and records both keys. A list
+//                                         without them has untrimmed frames.
 //   metadata: dict
 //               textureFileName: "<base>.pvr.ccz"
 //               size:            "{W,H}" of the atlas
 //               format:          1
-// A list that does not parse, has another format, or names a rectangle
-// outside its atlas is rejected whole: logged, nothing added. On a
-// placeholder texture (the atlas was missing) the frames are kept at their
-// sizes and draw as the checker.
+// A list that does not parse, has another format, names a rectangle outside
+// its atlas, or places a trimmed part outside its picture is rejected whole:
+// logged, nothing added. On a placeholder texture (the atlas was missing) the
+// frames are kept at their sizes and draw as the checker.
 #pragma once
 
 #include "engine/base/Value.h"
@@ -34,6 +42,8 @@ public:
     int addSpriteFramesWithFile(const std::string& plistName, Texture* texture);
     // Loads "<base>.pvr.ccz" synchronously through the texture cache, then the list.
     int addSpriteFramesWithFile(const std::string& plistName);
+    // Frames of a frame list already read (listName only names it in the log).
+    int addSpriteFrames(const ValueMap& frameList, Texture* texture, const std::string& listName);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     bool hasFrame(const std::string& name) const { return frames_.count(name) != 0; }
@@ -41,7 +51,6 @@ public:
     size_t size() const { return frames_.size(); }
 
 private:
-    int addFrames(const std::string& plistName, const Value& root, Texture* texture);
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
 };
 

@@ -5,6 +5,8 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+
 namespace engine {
 
 RefPtr<Texture> Sprite::placeholderTexture()
@@ -103,7 +105,7 @@ bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated)
     rect_ = rect;
     rotated_ = rotated;
     picture_ = texture->getName();
-    setContentSize(rotated ? Size(rect.size.height, rect.size.width) : rect.size);
+    showWhole(rotated ? Size(rect.size.height, rect.size.width) : rect.size);
     return true;
 }
 
@@ -115,7 +117,40 @@ void Sprite::showPlaceholder(const std::string& name)
     rotated_ = false;
     rect_ = texture_ ? Rect(Vec2(), texture_->getContentSize()) : Rect();
     picture_ = name;
-    setContentSize(rect_.size);
+    showWhole(rect_.size);
+}
+
+void Sprite::showWhole(Size shown)
+{
+    quad_ = Rect(Vec2(), shown);
+    windowSize_ = shown;
+    setContentSize(shown);
+}
+
+void Sprite::showFramePart(const Rect& window)
+{
+    // The overlap of the window with the stored part, in the picture's coordinates.
+    const Rect& trim = frame_->getTrimRect();
+    const float x0 = std::max(window.getMinX(), trim.getMinX());
+    const float y0 = std::max(window.getMinY(), trim.getMinY());
+    const float x1 = std::max(x0, std::min(window.getMaxX(), trim.getMaxX()));
+    const float y1 = std::max(y0, std::min(window.getMaxY(), trim.getMaxY()));
+    const Rect part(x0, y0, x1 - x0, y1 - y0);
+    const float px = part.origin.x - trim.origin.x, py = part.origin.y - trim.origin.y;
+    const Rect& f = frame_->getRect();
+    if (rotated_) {
+        // The frame is stored turned clockwise: picture rows become stored columns from the right.
+        const float storedW = f.size.width;
+        rect_ = Rect(f.origin.x + storedW - py - part.size.height, f.origin.y + px, part.size.height,
+                     part.size.width);
+    } else {
+        rect_ = Rect(f.origin.x + px, f.origin.y + py, part.size.width, part.size.height);
+    }
+    // Local coordinates have y up, the picture's y down.
+    quad_ = Rect(part.origin.x - window.origin.x, window.getMaxY() - part.getMaxY(), part.size.width,
+                 part.size.height);
+    windowSize_ = window.size;
+    setContentSize(window.size);
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame)
@@ -123,10 +158,9 @@ void Sprite::setSpriteFrame(SpriteFrame* frame)
     if (!frame) return;
     frame_ = frame;
     texture_ = frame->getTexture();
-    rect_ = frame->getRect();
     rotated_ = frame->isRotated();
     if (!frame->getName().empty()) picture_ = frame->getName();
-    setContentSize(frame->getOriginalSize());
+    showFramePart(Rect(Vec2(), frame->getOriginalSize()));
 }
 
 void Sprite::setSpriteFrame(const std::string& frameName)
@@ -163,20 +197,12 @@ void Sprite::setTexture(const std::string& fileName)
 void Sprite::setTextureRect(const Rect& rect)
 {
     if (frame_) {
-        const Rect& f = frame_->getRect();
-        if (rotated_) {
-            // The frame is stored turned clockwise: picture rows become stored columns from the right.
-            const float pictureH = f.size.width;
-            rect_ = Rect(f.origin.x + pictureH - rect.origin.y - rect.size.height, f.origin.y + rect.origin.x,
-                         rect.size.height, rect.size.width);
-        } else {
-            rect_ = Rect(f.origin + rect.origin, rect.size);
-        }
+        showFramePart(rect);
     } else {
         rect_ = rect;
         rotated_ = false;
+        showWhole(rect.size);
     }
-    setContentSize(rect.size);
 }
 
 void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld)
@@ -184,7 +210,21 @@ void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld)
     if (!texture_) return;
     const uint8_t alpha = getDisplayedOpacity();
     if (alpha == 0) return;
-    list.addQuad(texture_, rect_, nodeToWorld, size_, Color4B(getDisplayedColor(), alpha), flipX_, flipY_,
+    if (quad_.size.width <= 0 || quad_.size.height <= 0) return; // nothing of the picture is shown
+    if (windowSize_.width <= 0 || windowSize_.height <= 0) return;
+    // The stored texels' place in the content rectangle, scaled with a content
+    // size set after the picture; mirroring mirrors the place too.
+    Rect q = quad_;
+    if (size_ != windowSize_) {
+        // By fractions of the window, so that edges on the window's edges stay exact.
+        const float x0 = quad_.getMinX() / windowSize_.width, x1 = quad_.getMaxX() / windowSize_.width;
+        const float y0 = quad_.getMinY() / windowSize_.height, y1 = quad_.getMaxY() / windowSize_.height;
+        q = Rect(size_.width * x0, size_.height * y0, size_.width * x1 - size_.width * x0,
+                 size_.height * y1 - size_.height * y0);
+    }
+    if (flipX_) q.origin.x = size_.width - q.getMaxX();
+    if (flipY_) q.origin.y = size_.height - q.getMaxY();
+    list.addQuad(texture_, rect_, nodeToWorld, q, Color4B(getDisplayedColor(), alpha), flipX_, flipY_,
                  additive_, rotated_);
 }
 

@@ -44,10 +44,12 @@ public:
     Texture* getTexture() const { return texture_.get(); }
 
     // Shows only part of the picture; the content size becomes the rectangle's
-    // size. On a sprite made from an atlas frame the rectangle is relative to
-    // that frame (origin at the frame's top-left), otherwise to the texture.
+    // size. On a sprite made from an atlas frame the rectangle is in the
+    // coordinates of the whole picture (origin at its top-left, as if it were
+    // not trimmed) and what of it the frame stores is drawn at its place;
+    // otherwise the rectangle is in texels of the texture.
     void setTextureRect(const Rect& rect);
-    // The rectangle in texels of the texture (as stored; turned when rotated).
+    // The texels drawn (as stored; turned when rotated).
     const Rect& getTextureRect() const { return rect_; }
     bool isTextureRectRotated() const { return rotated_; }
 
@@ -64,11 +66,19 @@ public:
 
 private:
     void showPlaceholder(const std::string& name);
+    // Shows `shown` texels of rect_ filling the content rectangle.
+    void showWhole(Size shown);
+    // Shows the part `window` of the frame's whole picture.
+    void showFramePart(const Rect& window);
 
     RefPtr<Texture> texture_;
     RefPtr<SpriteFrame> frame_; // set when the picture is an atlas frame
     Rect rect_;
     bool rotated_ = false;
+    // The texels of rect_ land on quad_ (local coordinates, y up) of a content
+    // rectangle of windowSize_; a content size set later scales both alike.
+    Rect quad_;
+    Size windowSize_;
     bool flipX_ = false, flipY_ = false;
     bool additive_ = false;
     std::string picture_;

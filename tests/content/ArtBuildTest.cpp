@@ -58,6 +58,7 @@ Size pngSize(const fs::path& p)
 struct Frame {
     std::string atlas;
     int x = 0, y = 0, w = 0, h = 0;
+    Size source; // the whole picture; frames are stored trimmed
 };
 
 // Every frame of every atlas, read once for the whole suite.
@@ -71,9 +72,14 @@ protected:
             auto list = engine::plist::readMapFile((kAssets / (atlas + ".plist")).string());
             if (!list || !list->count("frames")) continue;
             for (const auto& [name, value] : list->at("frames").asValueMap()) {
-                Frame f{atlas};
+                Frame f{atlas, 0, 0, 0, 0, {}};
                 const std::string rect = value.asValueMap().at("frame").asString();
                 if (std::sscanf(rect.c_str(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h) != 4) f.w = f.h = 0;
+                const auto& entry = value.asValueMap();
+                auto source = entry.find("sourceSize");
+                if (source == entry.end() ||
+                    std::sscanf(source->second.asString().c_str(), "{%d,%d}", &f.source.w, &f.source.h) != 2)
+                    f.source = {f.w, f.h};
                 if (!frames_.emplace(name, f).second) duplicates_.push_back(name);
             }
         }
@@ -82,7 +88,7 @@ protected:
     static Size frameSize(const std::string& name)
     {
         auto it = frames_.find(name);
-        return it == frames_.end() ? Size{} : Size{it->second.w, it->second.h};
+        return it == frames_.end() ? Size{} : it->second.source;
     }
     static bool hasFrame(const std::string& name) { return frames_.count(name) != 0; }
 

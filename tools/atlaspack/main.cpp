@@ -5,41 +5,30 @@
 // Writes OUT_BASE.pvr.ccz (the enciphered, compressed pixels, see
 // engine/render/AtlasContainer.h) and OUT_BASE.plist (the frame list, see
 // engine/render/SpriteFrameCache.h). Frames are named by the PNG file names;
-// a directory contributes its *.png files. Pictures go on shelves, tallest
-// first, 2 px apart, in an atlas at most 4096 px wide. The key parts are
-// 32-bit numbers (decimal or 0x hex) and are never printed.
-#include "engine/base/Value.h"
+// a directory contributes its *.png files. Pictures are trimmed of their
+// clear borders and packed as engine/render/AtlasBuilder.h describes; an
+// atlas larger than 4096 x 4096 is written with a warning. The key parts
+// are 32-bit numbers (decimal or 0x hex) and are never printed.
 #include "engine/io/Plist.h"
+#include "engine/render/AtlasBuilder.h"
 #include "engine/render/AtlasContainer.h"
 #include "engine/render/ImageIO.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
+using engine::AtlasBuilder;
 using engine::AtlasContainer;
-using engine::Image;
 
 namespace {
-
-constexpr int PADDING = 2;
-constexpr int MAX_WIDTH = 4096;
-
-struct Picture {
-    std::string name;
-    Image image;
-    int x = 0, y = 0;
-};
 
 int usage()
 {
@@ -81,44 +70,6 @@ bool isPng(const fs::path& p)
     return ext == ".png";
 }
 
-// Places every picture; returns the atlas size, or {0,0} when one is too wide.
-std::pair<int, int> pack(std::vector<Picture>& pictures)
-{
-    std::sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) {
-        if (a.image.height != b.image.height) return a.image.height > b.image.height;
-        return a.name < b.name;
-    });
-    double area = 0;
-    int widest = 0;
-    for (const auto& p : pictures) {
-        area += double(p.image.width + PADDING) * (p.image.height + PADDING);
-        widest = std::max(widest, p.image.width);
-    }
-    if (widest + 2 * PADDING > MAX_WIDTH) return {0, 0};
-    int width = std::clamp(int(std::ceil(std::sqrt(area) * 1.15)) + PADDING, widest + 2 * PADDING, MAX_WIDTH);
-
-    int x = PADDING, y = PADDING, shelf = 0, usedWidth = 0;
-    for (auto& p : pictures) {
-        if (x + p.image.width + PADDING > width) {
-            x = PADDING;
-            y += shelf + PADDING;
-            shelf = 0;
-        }
-        p.x = x;
-        p.y = y;
-        x += p.image.width + PADDING;
-        shelf = std::max(shelf, p.image.height);
-        usedWidth = std::max(usedWidth, x);
-    }
-    return {usedWidth, y + shelf + PADDING};
-}
-
-std::string rectText(int x, int y, int w, int h)
-{
-    return "{{" + std::to_string(x) + "," + std::to_string(y) + "},{" + std::to_string(w) + "," +
-           std::to_string(h) + "}}";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -151,14 +102,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<Picture> pictures;
-    std::set<std::string> names;
+    AtlasBuilder builder;
     for (const auto& f : files) {
-        std::string name = f.filename().string();
-        if (!names.insert(name).second) {
-            std::fprintf(stderr, "atlaspack: two pictures named %s\n", name.c_str());
-            return 1;
-        }
         std::vector<uint8_t> bytes;
         std::string why;
         auto img = readFile(f, bytes) ? engine::ImageIO::decode(bytes, &why) : std::nullopt;
@@ -167,30 +112,26 @@ int main(int argc, char** argv)
                          why.empty() ? "" : ": ", why.c_str());
             return 1;
         }
-        pictures.push_back({name, std::move(*img)});
-    }
-
-    auto [width, height] = pack(pictures);
-    if (width == 0 || height > AtlasContainer::MAX_SIDE) {
-        std::fprintf(stderr, "atlaspack: the pictures do not fit in one atlas %d px wide\n", MAX_WIDTH);
-        return 1;
-    }
-    Image atlas = Image::filled(width, height, 0, 0, 0, 0);
-    engine::ValueMap frames;
-    for (const auto& p : pictures) {
-        for (int row = 0; row < p.image.height; ++row)
-            std::memcpy(atlas.pixel(p.x, p.y + row), p.image.pixel(0, row), size_t(p.image.width) * 4);
-        frames[p.name] = engine::ValueMap{{"frame", rectText(p.x, p.y, p.image.width, p.image.height)},
-                                          {"rotated", false}};
+        if (!builder.addPicture(f.filename().string(), std::move(*img), &why)) {
+            std::fprintf(stderr, "atlaspack: %s\n", why.c_str());
+            return 1;
+        }
     }
 
     const std::string textureFile = outBase.filename().string() + ".pvr.ccz";
-    engine::ValueMap metadata{{"textureFileName", textureFile},
-                              {"size", "{" + std::to_string(width) + "," + std::to_string(height) + "}"},
-                              {"format", 1}};
-    const std::string list =
-        engine::plist::serialize(engine::ValueMap{{"frames", frames}, {"metadata", metadata}});
-    const std::vector<uint8_t> packed = AtlasContainer::encode(atlas, key);
+    std::string why;
+    auto atlas = builder.build(textureFile, &why);
+    if (!atlas) {
+        std::fprintf(stderr, "atlaspack: %s\n", why.c_str());
+        return 1;
+    }
+    const int width = atlas->image.width, height = atlas->image.height;
+    if (width > AtlasBuilder::PREFERRED_SIDE || height > AtlasBuilder::PREFERRED_SIDE)
+        std::fprintf(
+            stderr, "atlaspack: warning: %s is %dx%d, larger than %dx%d; some devices cannot load it\n",
+            textureFile.c_str(), width, height, AtlasBuilder::PREFERRED_SIDE, AtlasBuilder::PREFERRED_SIDE);
+    const std::string list = engine::plist::serialize(atlas->frameList);
+    const std::vector<uint8_t> packed = AtlasContainer::encode(atlas->image, key);
     if (packed.empty() || list.empty()) {
         std::fprintf(stderr, "atlaspack: encoding failed\n");
         return 1;
@@ -204,7 +145,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "atlaspack: cannot write %s\n", outBase.string().c_str());
         return 1;
     }
-    std::printf("atlaspack: %zu pictures into %s (%dx%d)\n", pictures.size(), texPath.string().c_str(), width,
+    std::printf("atlaspack: %zu pictures into %s (%dx%d)\n", builder.size(), texPath.string().c_str(), width,
                 height);
     return 0;
 }
