@@ -260,3 +260,26 @@ extern const uint32_t TEP1;
 extern const uint32_t TEP2;
 extern const uint32_t TEP3;
 extern const uint32_t TEP4;
+
+// toolkit: widget factories
+// Title sizes of the text buttons.
+inline constexpr float SIZE_BTN_FONT = 32.0f;
+inline constexpr float FONT_SIZE_QA_ANSWER = 32.0f;
+
+// toolkit: persistent interval timers
+// Ids of the persistent interval timers; each names its start in the
+// key-value store as "TimeNo" followed by the id. The two gacha buttons share one.
+inline constexpr int MMTIMER_NO_SP_FOOD = 6;
+inline constexpr int MMTIMER_NO_GACHA_EVENT = 7;
+inline constexpr int MMTIMER_NO_MOVIE_SHOP = 12;
+inline constexpr int MMTIMER_NO_INFO_CHARA = 20;
+inline constexpr int MMTIMER_EXPL_RECOVER = 31;
+inline constexpr int MMTIMER_NO_AD_CHARA = 40;
+// Their intervals in seconds (the owners convert them to whole seconds).
+inline constexpr float SEC_SHOP_MOVIE_RECOVERY = 300.0f;
+inline constexpr float SEC_SHOW_INFO_CHARA = 1800.0f;
+inline constexpr float SEC_RESHOW_INFO_CHARA = 90.0f;
+inline constexpr float SEC_HIDE_INFO_CHARA = 20.0f;
+inline constexpr float SEC_EXP_L_RECOVERY = 900.0f;
+inline constexpr float SEC_SHOW_AD_CHARA = 600.0f;
+inline constexpr float SEC_RESHOW_AD_CHARA = 90.0f;
