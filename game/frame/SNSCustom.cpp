@@ -11,6 +11,7 @@
 #include "game/frame/ParamLoader.h"
 #include "game/frame/SNSModule.h"
 #include "game/frame/TextFormat.h"
+#include "game/toolkit/MMUtil.h"
 
 #include <cstdio>
 
@@ -25,20 +26,6 @@ constexpr int PICTURE_PETTING = 99;
 engine::EventDispatcher* dispatcher()
 {
     return engine::Director::getInstance()->getEventDispatcher();
-}
-
-// 1234567 -> "1,234,567".
-std::string groupThousands(int n)
-{
-    const bool negative = n < 0;
-    std::string digits = std::to_string(n);
-    if (negative) digits.erase(0, 1);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return negative ? "-" + out : out;
 }
 
 } // namespace
@@ -89,7 +76,8 @@ std::string SNSCustom::makeText(int kind)
     if (kind == 0) return ParamLoader::getParamText(TEXT_POST_VISITOR);
     const GameDM* dm = InitScene::sharedInstance()->gameDM.get();
     const int taps = dm ? dm->getCharaTapCount() : 0;
-    return TextFormat::fill(ParamLoader::getParamText(TEXT_POST_PETTING), groupThousands(taps));
+    return TextFormat::fill(ParamLoader::getParamText(TEXT_POST_PETTING),
+                            MMUtil::convertCommaSeparatedNumber(taps));
 }
 
 void SNSCustom::callbackPostTwitterCompleted(engine::EventCustom* event)

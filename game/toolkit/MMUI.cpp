@@ -12,10 +12,7 @@
 #include <algorithm>
 #include <memory>
 
-#if __has_include("game/toolkit/MMToggleButton.h")
 #include "game/toolkit/MMToggleButton.h"
-#define MMUI_HAS_TOGGLE 1
-#endif
 
 using engine::Button;
 using engine::Color3B;
@@ -297,14 +294,8 @@ RefPtr<MMButtonOnScrollView> MMUI::createButtonOnScrollView(const Vec2& pos, int
 
 RefPtr<MMToggleButton> MMUI::createToggleButtonConfig(const Vec2& pos)
 {
-#ifdef MMUI_HAS_TOGGLE
     return MMToggleButton::create(pos, RES_TYPE_PLIST, "btn_onoff01.png", "btn_onoff01.png",
                                   "btn_onoff02.png");
-#else
-    // TODO: the toggle button is not in the toolkit yet.
-    (void)pos;
-    return {};
-#endif
 }
 
 // ------------------------------------------------------------------ enable and press helpers
