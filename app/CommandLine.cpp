@@ -64,7 +64,7 @@ bool CommandLine::isValidZone(const std::string& zone)
 std::string CommandLine::usage()
 {
     return "usage: ambrevale [--headless] [--frame WxH] [--data DIR] [--assets DIR] [--script FILE]\n"
-           "                 [--seed N] [--time EPOCH] [--tz ZONE] [--verbose]\n"
+           "                 [--seed N] [--time EPOCH] [--tz ZONE] [--verbose] [--sample]\n"
            "  --headless     run without a window, on a virtual clock (1/60 s a frame)\n"
            "  --frame WxH    the phone's screen in pixels (default 1080x1920)\n"
            "  --data DIR     where the game keeps its state\n"
@@ -73,7 +73,8 @@ std::string CommandLine::usage()
            "  --seed N       seed of the game's random numbers\n"
            "  --time EPOCH   headless: the clock starts at these epoch seconds\n"
            "  --tz ZONE      time zone of the calendar (e.g. Asia/Tokyo, UTC)\n"
-           "  --verbose      debug log lines\n";
+           "  --verbose      debug log lines\n"
+           "  --sample       the engine's sample screen instead of the game\n";
 }
 
 CommandLine::Result CommandLine::parse(int argc, char** argv)
@@ -89,7 +90,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args)
     Options o;
     using Setter = std::function<std::string(const std::string&)>; // error text, empty when fine
     const std::map<std::string, bool*> flags = {
-        {"--headless", &o.headless}, {"--verbose", &o.verbose}, {"--help", &o.help}, {"-h", &o.help}};
+        {"--headless", &o.headless}, {"--verbose", &o.verbose}, {"--sample", &o.sample}, {"--help", &o.help}, {"-h", &o.help}};
     const std::map<std::string, Setter> valued = {
         {"--frame",
          [&](const std::string& v) {

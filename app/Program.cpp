@@ -11,10 +11,13 @@
 #include "engine/io/FileUtils.h"
 #include "host/Services.h"
 
+#include "game/frame/GameApplication.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace app {
 
@@ -28,11 +31,19 @@ double systemNow()
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+// The game, or with --sample the engine's sample screen (made in `sample`).
+engine::Application& chooseApplication(const Options& o, std::optional<SampleApplication>& sample)
+{
+    if (o.sample) return sample.emplace();
+    return *GameApplication::entryPoint();
+}
+
 int runHeadless(const Options& o)
 {
     host::Services::useScripted();
     engine::HeadlessBackend backend(engine::Size(float(o.frameWidth), float(o.frameHeight)));
-    SampleApplication application;
+    std::optional<SampleApplication> sample;
+    engine::Application& application = chooseApplication(o, sample);
     if (!backend.start(application)) return 1;
     int status = 0;
     if (!o.script.empty()) {
@@ -55,7 +66,8 @@ int runDesktop(const Options& o)
     engine::SdlBackend backend(engine::Size(float(o.frameWidth), float(o.frameHeight)));
     DesktopShell shell;
     shell.install(backend);
-    SampleApplication application;
+    std::optional<SampleApplication> sample;
+    engine::Application& application = chooseApplication(o, sample);
     if (!backend.start(application)) return 1;
     return backend.run();
 }

@@ -21,7 +21,8 @@ void AndroidKeyController::initKeyPad()
     auto listener = engine::EventListenerKeyboard::create();
     if (!listener) return;
     listener->onKeyReleased = [this](int keyCode, engine::Event* event) { onKeyReleased(keyCode, event); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                                  this);
     keyListener = listener;
 }
 

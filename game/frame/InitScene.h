@@ -2,6 +2,12 @@
 // run and keeps the shared services every screen reaches through
 // InitScene::sharedInstance(): the game-state store, the scene navigator,
 // the sound service, the random source and the purchase logic.
+//
+// It also runs start-up: the splash picture, the loading sequence (services
+// made, state files read), the loading dots while the atlases load, and the
+// title. Two rendezvous pace it: the loading dots come when both the 1.0 s
+// splash timer and the loading sequence are done, and the title comes when
+// both the 3.0 s minimum and the last atlas are in.
 #pragma once
 
 #include "engine/scene/Scene.h"
@@ -16,6 +22,19 @@ class InAppPurchaseForCustom;
 
 class InitScene : public engine::Scene {
 public:
+    // Children of the root scene.
+    static constexpr int TAG_SPLASH = 0;
+    static constexpr int Z_SPLASH = 10;
+    static constexpr int TAG_LOADING = 1;
+    static constexpr int Z_LOADING = 20;
+    static constexpr int TAG_TITLE = 2;
+    static constexpr int Z_TITLE = 40;
+    static constexpr int TAG_IMAGE_LOAD = 3;
+    static constexpr int Z_IMAGE_LOAD = -1;
+
+    static constexpr float TIME_SPLASH = 1.0f;
+    static constexpr float TIME_LOADING_MIN = 3.0f;
+
     // Creates the root scene on first use; held for the rest of the process.
     static InitScene* sharedInstance();
     // Drops the held root scene so that each test starts clean.
@@ -25,6 +44,31 @@ public:
     ~InitScene() override;
     bool init() override;
     std::string getDescription() const override { return "InitScene"; }
+    void onEnterTransitionDidFinish() override;
+
+    void initIAP();
+    void showSplashFollow();
+    void loadingData();
+    void loadDB();
+    void initAudio();
+    void initTransScenes();
+    void initRandom();
+    void checkShowLoading(float dt);
+    void startLoadTexture();
+    void startLoadTextureAsync();
+    void endLoadTextureAsync(engine::Ref* sender);
+
+    void showLoadingLayer();
+    void endShowLoadingLayer();
+    void showTitle();
+    void endSplashFollow();
+    void loadInitialTexture(const std::string& name);
+    void startInitialLoadTexture();
+    void saveHoldIAPItem();
+    void initAdPre();
+    void initAd();
+    void startProcTimer();
+    void showProcTime(bool restart, const std::string& what);
 
     engine::RefPtr<GameDM> gameDM;
     engine::RefPtr<TransScenes> transScenes;
@@ -35,4 +79,8 @@ public:
     bool titleGate = false;
     bool loadingGate = false;
     double procTimerStart = 0;
+
+private:
+    // Second rendezvous: the 3.0 s minimum and the end of atlas loading.
+    void checkShowTitle();
 };

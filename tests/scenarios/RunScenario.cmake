@@ -3,11 +3,19 @@
 # game headless under the script, then the scenario's checks, when it has any.
 #   -DGAME=<ambrevale> -DSCRIPT=<file.txt> -DWORK=<dir> -DASSETS=<dir>
 #   -DCHECKS=<ambrevale_tests> -DFILTER=<gtest filter>
+# A script line "# options: ARGS" adds ARGS to the game's command line.
+file(STRINGS ${SCRIPT} option_lines REGEX "^# options: ")
+set(extra_args "")
+foreach(line IN LISTS option_lines)
+  string(REGEX REPLACE "^# options: " "" line "${line}")
+  separate_arguments(line UNIX_COMMAND "${line}")
+  list(APPEND extra_args ${line})
+endforeach()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data)
 execute_process(
   COMMAND ${GAME} --headless --script ${SCRIPT} --data ${WORK}/data --assets ${ASSETS}
-          --time 1767225600 --tz UTC --seed 1
+          --time 1767225600 --tz UTC --seed 1 ${extra_args}
   WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE game_status)
 if(NOT game_status EQUAL 0)

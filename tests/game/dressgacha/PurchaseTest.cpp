@@ -84,6 +84,7 @@ protected:
                 heard.push_back(std::string(name) + (v.isNull() ? "" : ":" + std::to_string(v.asInt())));
             });
         }
+        InitScene::sharedInstance(); // the root scene makes its own purchase logic first
         if (withStore) startStore();
         logic = InAppPurchaseForCustom::create();
         ASSERT_TRUE(logic);

@@ -363,10 +363,11 @@ TEST(ShippedTables, LoadInEveryLanguage)
 {
     const auto saved = engine::FileUtils::getInstance().getSearchPaths();
     engine::FileUtils::getInstance().setSearchPaths({AMBREVALE_SOURCE_DIR "/assets/tables"});
-    engine::Log::clearMissingAssets();
     InitScene::resetSharedInstanceForTests();
     auto dm = GameDM::create();
     InitScene::sharedInstance()->gameDM = dm;
+    // Only the tables count here; the root scene's own start-up files are not on this path.
+    engine::Log::clearMissingAssets();
 
     for (int lang : {0, 1, 2, 3, 4}) {
         ParamLoader::clearCachesForTests();

@@ -1,0 +1,88 @@
+#include "game/frame/GameApplication.h"
+
+#include "engine/backend/GLView.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+#include "game/frame/AudioEngineMN.h"
+#include "game/frame/GameConst.h"
+#include "game/frame/GameDM.h"
+#include "game/frame/InitScene.h"
+#include "game/frame/SplashLayer.h"
+
+#include <new>
+
+using engine::Director;
+
+GameApplication* GameApplication::entryPoint()
+{
+    engine::Log::debug("main", "game core loaded");
+    static GameApplication* app = new GameApplication();
+    return app;
+}
+
+GameApplication::GameApplication() = default;
+GameApplication::~GameApplication() = default;
+
+void GameApplication::initContextAttributes()
+{
+    engine::ContextAttributes attributes;
+    attributes.red = attributes.green = attributes.blue = attributes.alpha = 8;
+    attributes.depth = 24;
+    attributes.stencil = 8;
+    Application::setContextAttributes(attributes);
+}
+
+float GameApplication::designHeightFor(const engine::Size& frame)
+{
+    if (frame.height <= 0) return DESIGN_HEIGHT;
+    return frame.width / frame.height < TALL_RATIO ? DESIGN_HEIGHT_TALL : DESIGN_HEIGHT;
+}
+
+void GameApplication::registerScreens()
+{
+    // Each screen that joins the game registers its builder here
+    // (TransScenes::registerScreen); the main screen needs none.
+}
+
+bool GameApplication::launch()
+{
+    Director* director = Director::getInstance();
+    if (!engine::GLView::current()) {
+        if (auto view = engine::GLView::create(VIEW_TITLE)) engine::GLView::setCurrent(view);
+    }
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+    director->setDesignResolutionSize(DESIGN_WIDTH, designHeightFor(director->getFrameSize()),
+                                      engine::ResolutionPolicy::FIXED_HEIGHT);
+    registerScreens();
+
+    engine::RefPtr<SplashLayer> splash(new (std::nothrow) SplashLayer());
+    auto scene = engine::Scene::create();
+    if (!splash || !scene || !splash->init() || !splash->init(true)) return false;
+    scene->addChild(splash);
+    director->runWithScene(scene);
+    return true;
+}
+
+void GameApplication::enterBackground()
+{
+    Director::getInstance()->stopAnimation();
+    InitScene* root = InitScene::sharedInstance();
+    if (!root || !root->loaded) return;
+    // Every map: the login time and the worn dress live in the settings map.
+    if (root->gameDM) root->gameDM->saveDataAll();
+    if (root->audioEngine) root->audioEngine->pauseBgm();
+}
+
+void GameApplication::enterForeground()
+{
+    Director::getInstance()->startAnimation();
+    InitScene* root = InitScene::sharedInstance();
+    if (!root || !root->loaded) return;
+    if (root->audioEngine) root->audioEngine->resumeBgm();
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchCustomEvent(CUSTOM_EVENT_ESA_CHECK_RESHOW);
+    dispatcher->dispatchCustomEvent(CUSTOM_EVENT_CHECK_LOGIN_BONUS);
+}
