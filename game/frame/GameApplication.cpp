@@ -1,7 +1,9 @@
 #include "game/frame/GameApplication.h"
 
 #include "engine/backend/GLView.h"
+#include "engine/backend/RunOptions.h"
 #include "engine/base/Log.h"
+#include "engine/particle/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -10,6 +12,7 @@
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
 #include "game/frame/SplashLayer.h"
+#include "game/toolkit/MMRandom.h"
 
 #include <new>
 
@@ -57,6 +60,11 @@ bool GameApplication::launch()
     director->setDesignResolutionSize(DESIGN_WIDTH, designHeightFor(director->getFrameSize()),
                                       engine::ResolutionPolicy::FIXED_HEIGHT);
     registerScreens();
+    // A seed on the command line makes scripted runs draw the same numbers.
+    if (auto seed = engine::RunOptions::seed()) {
+        MMRandom::setSeedOverride(static_cast<uint32_t>(*seed));
+        engine::ParticleSystem::setRandomSeed(static_cast<uint32_t>(*seed));
+    }
 
     engine::RefPtr<SplashLayer> splash(new (std::nothrow) SplashLayer());
     auto scene = engine::Scene::create();
