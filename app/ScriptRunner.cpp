@@ -4,6 +4,7 @@
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/event/Event.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -321,8 +322,11 @@ std::string ScriptRunner::host(const std::vector<std::string>& w)
 std::string ScriptRunner::dump(const std::vector<std::string>& w, const std::string& file)
 {
     const std::string what = w.size() >= 2 ? w[1] : "";
-    if ((what != "tree" && what != "calls") || file.empty()) return "dump wants tree FILE or calls FILE";
-    const json j = what == "tree" ? TreeDump::sceneStack() : calls();
+    if ((what != "tree" && what != "calls" && what != "missing") || file.empty())
+        return "dump wants tree FILE, calls FILE or missing FILE";
+    const json j = what == "tree"    ? TreeDump::sceneStack()
+                   : what == "calls" ? calls()
+                                     : json(engine::Log::missingAssets());
     if (!writeText(file, j.dump(1) + "\n")) return "cannot write '" + file + "'";
     return {};
 }

@@ -6,6 +6,7 @@
 #include "engine/backend/GLView.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
 #include "engine/render/ImageIO.h"
 #include "engine/scene/Director.h"
@@ -114,8 +115,9 @@ TEST_F(ScriptRunnerTest, RefusesBadLinesWithAClearMessage)
         {"host post yes", "host post wants ok or fail"},
         {"host purchase ok gems extra",
          "host purchase wants ok, fail or cancel, then an optional product name"},
-        {"dump tree", "dump wants tree FILE or calls FILE"},
-        {"dump forest x.json", "dump wants tree FILE or calls FILE"},
+        {"dump tree", "dump wants tree FILE, calls FILE or missing FILE"},
+        {"dump missing", "dump wants tree FILE, calls FILE or missing FILE"},
+        {"dump forest x.json", "dump wants tree FILE, calls FILE or missing FILE"},
         {"screenshot", "screenshot wants a file: screenshot FILE"},
     };
     for (const auto& c : cases)
@@ -289,6 +291,20 @@ TEST_F(ScriptRunnerTest, CallsMergeHostAndAudioOnTheWallClock)
     EXPECT_NEAR(calls[1]["t"].get<double>(), start + 100, 1e-3);
     EXPECT_EQ(calls[2]["args"], json::array({"b.mp3"}));
     EXPECT_NEAR(calls[2]["t"].get<double>(), start + 100 + 1.0 / 60, 1e-3);
+}
+
+TEST_F(ScriptRunnerTest, DumpsTheMissingAssetsInTheOrderAsked)
+{
+    engine::Log::clearMissingAssets();
+    ASSERT_EQ(runner.execute("dump missing " + file("none.json")), "");
+    EXPECT_EQ(readJson("none.json"), json::array());
+
+    engine::Log::missingAsset("b_picture.png");
+    engine::Log::missingAsset("a_sound.mp3");
+    engine::Log::missingAsset("b_picture.png"); // asked twice, listed once
+    ASSERT_EQ(runner.execute("dump missing " + file("missing.json")), "");
+    engine::Log::clearMissingAssets();
+    EXPECT_EQ(readJson("missing.json"), json::array({"b_picture.png", "a_sound.mp3"}));
 }
 
 TEST_F(ScriptRunnerTest, TheLaunchAsksForTheGameResolution)

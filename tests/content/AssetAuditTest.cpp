@@ -1,0 +1,307 @@
+// The asset audit: every picture, sound, particle file and font the game code
+// names is shipped in the built assets, as a loose file, as a frame of one of
+// the thirteen atlases, or under fonts/ and iap/. The names are read from the
+// string literals of game/ itself, so a new name in the code is audited the
+// day it lands. Names the code builds with printf patterns are expanded over
+// the values the game feeds them; a pattern this file does not know fails, so
+// that someone decides its range. The particle files' textures are checked
+// too: they are tinted by the emitter, so they must be light.
+
+#include "engine/io/Plist.h"
+#include "engine/render/ImageIO.h"
+#include "game/frame/GameConst.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = AMBREVALE_SOURCE_DIR;
+const fs::path kAssets = fs::path(AMBREVALE_BINARY_DIR) / "assets";
+
+const std::vector<std::string> kAtlases = {
+    "tex_chara_esa",     "tex_ui_main",       "tex_ui_bonus",     "tex_ui_other",     "tex_ui_promo",
+    "tex_ui_dress",      "tex_ui_gacha",      "chara_story",      "tex_chara_mini01", "tex_chara_story-1",
+    "tex_chara_story-2", "tex_chara_story-3", "tex_chara_story-4"};
+
+std::string readText(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The string literals of a C++ source, comments skipped. Adjacent literals
+// stay separate; the game never splits an asset name across two.
+std::vector<std::string> literals(const std::string& src)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < src.size(); ++i) {
+        if (src.compare(i, 2, "//") == 0) {
+            i = src.find('\n', i);
+            if (i == std::string::npos) break;
+        } else if (src.compare(i, 2, "/*") == 0) {
+            i = src.find("*/", i + 2);
+            if (i == std::string::npos) break;
+            ++i;
+        } else if (src[i] == '\'') {
+            for (++i; i < src.size() && src[i] != '\''; ++i)
+                if (src[i] == '\\') ++i;
+        } else if (src[i] == '"') {
+            std::string s;
+            for (++i; i < src.size() && src[i] != '"'; ++i) {
+                if (src[i] == '\\' && i + 1 < src.size()) ++i;
+                s += src[i];
+            }
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+// Every asset name among the literals of game/, with the files naming it.
+std::map<std::string, std::set<std::string>> namesInCode()
+{
+    static const std::regex asset(R"([A-Za-z0-9_%.\-]+\.(png|mp3|plist|ttf))");
+    std::map<std::string, std::set<std::string>> out;
+    for (const auto& e : fs::recursive_directory_iterator(kSource / "game")) {
+        const auto ext = e.path().extension();
+        if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+        for (const auto& s : literals(readText(e.path())))
+            if (std::regex_match(s, asset)) out[s].insert(fs::relative(e.path(), kSource).string());
+    }
+    return out;
+}
+
+std::vector<std::string> tableLines(const std::string& name)
+{
+    std::istringstream in(readText(kSource / "assets" / "tables" / name));
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+// db_stage_param: the value of (kind, stage) for stages 1..11.
+std::string stageValue(int kind, int stage)
+{
+    static const auto lines = tableLines("db_stage_param");
+    const size_t at = size_t(kind) * MAX_STAGE + size_t(stage - 1);
+    return at < lines.size() ? lines[at] : std::string();
+}
+
+std::vector<std::string> numbered(const char* pattern, const std::vector<int>& values)
+{
+    std::vector<std::string> out;
+    for (int v : values) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, pattern, v);
+        out.push_back(buf);
+    }
+    return out;
+}
+
+std::vector<int> range(int from, int to)
+{
+    std::vector<int> out;
+    for (int v = from; v <= to; ++v)
+        out.push_back(v);
+    return out;
+}
+
+// The printf patterns the game builds asset names with, and every name each
+// can give in this game.
+std::map<std::string, std::function<std::vector<std::string>()>> patterns()
+{
+    auto fixed = [](const char* pattern, std::vector<int> values) {
+        return [=] { return numbered(pattern, values); };
+    };
+    // The table values a "%s" pattern is filled with: db_stage_param kinds,
+    // stages 1..11 (the bonus music is read from stage 1 only).
+    auto stageNames = [](std::vector<int> kinds, const char* ext) {
+        return [=] {
+            std::vector<std::string> out;
+            for (int kind : kinds)
+                for (int s = 1; s <= (kind == 13 ? 1 : STAGE_ALL); ++s)
+                    out.push_back(stageValue(kind, s) + ext);
+            return out;
+        };
+    };
+    return {
+        {"esa_%02d.png", fixed("esa_%02d.png", range(1, STAGE_ALL))},
+        {"story_image%02d.png", fixed("story_image%02d.png", range(1, STAGE_ALL))},
+        {"dress_icon%02d.png", fixed("dress_icon%02d.png", range(1, DRESS_NUM))},
+        {"end_%02d.png", fixed("end_%02d.png", range(1, MAX_ENDING + 1))},
+        {"help_%02d.png", fixed("help_%02d.png", {1, 2, 3, 5})}, // page 4 is never shown
+        {"gacha_tama_%02d.png", fixed("gacha_tama_%02d.png", range(1, 5))},
+        {"main_ui_EXP_up_%d.png", fixed("main_ui_EXP_up_%d.png", range(0, 3))},
+        {"bonus_count_%d.png", fixed("bonus_count_%d.png", range(0, 9))},
+        {"banner%02d.png", fixed("banner%02d.png", range(1, 3))},
+        {"par_gacha%02d.plist", fixed("par_gacha%02d.plist", range(1, 5))}, // the prize ranks
+        {"%s.png", stageNames({0, 1, 2, 3, 4, 7, 15}, ".png")},
+        {"%s.mp3", stageNames({9, 11, 12, 13, 14}, ".mp3")},
+        {"%s_%d.png",
+         [] {
+             std::vector<std::string> out;
+             for (int s = 1; s <= STAGE_ALL; ++s)
+                 for (int n = 1; n <= std::atoi(stageValue(6, s).c_str()); ++n)
+                     out.push_back(stageValue(5, s) + "_" + std::to_string(n) + ".png");
+             return out;
+         }},
+    };
+}
+
+// Name tails ("_zhs.png") that the code joins to stems: the title pictures.
+const std::vector<std::string> kTailStems = {"title-and", "title-tall-x"};
+
+// Names the code reaches only behind a switch that is off in this build. The
+// test also checks that the switch is still off: turning it on makes the
+// asset due.
+struct NotShipped {
+    const char* name;
+    bool switchedOn;
+    const char* why;
+};
+const std::vector<NotShipped> kNotShipped = {
+    {"_fr.png", LANG_FR_ENABLED, "French is off; the title falls back to English"},
+    {"_it.png", LANG_IT_ENABLED, "Italian is off; the title falls back to English"},
+    {"_es.png", LANG_ES_ENABLED, "Spanish is off; the title falls back to English"},
+    {"_th.png", LANG_TH_ENABLED, "Thai is off; the title falls back to English"},
+};
+
+class AssetAudit : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        frames_.clear();
+        for (const auto& atlas : kAtlases) {
+            auto list = engine::plist::readMapFile((kAssets / (atlas + ".plist")).string());
+            if (!list || !list->count("frames")) continue;
+            for (const auto& entry : list->at("frames").asValueMap())
+                frames_.insert(entry.first);
+        }
+        fontAliases_.clear();
+        std::istringstream aliases(readText(kAssets / "fonts" / "aliases.txt"));
+        for (std::string line; std::getline(aliases, line);)
+            if (!line.empty() && line[0] != '#') fontAliases_.insert(line.substr(0, line.find('\t')));
+    }
+
+    static bool isFile(const fs::path& p) { return fs::is_regular_file(p); }
+
+    // Where the engine would find the name; empty when nowhere.
+    static std::string whereShipped(const std::string& name)
+    {
+        if (isFile(kAssets / name)) return "loose";
+        if (frames_.count(name)) return "frame";
+        if (isFile(kAssets / "fonts" / name) || isFile(kAssets / "iap" / name)) return "folder";
+        if (fontAliases_.count(name)) return "font alias";
+        return {};
+    }
+
+    static std::set<std::string> frames_;
+    static std::set<std::string> fontAliases_;
+};
+
+std::set<std::string> AssetAudit::frames_;
+std::set<std::string> AssetAudit::fontAliases_;
+
+TEST_F(AssetAudit, ReadsTheNamesInCodeWithoutComments)
+{
+    const std::string src = "// \"a_comment.png\"\n"
+                            "const char* k = \"se_btn.mp3\"; /* \"block.png\" */ char q = '\"';\n"
+                            "auto s = \"esc\\\"aped.png\"; f(\"x.png\", \"y.plist\");\n";
+    EXPECT_EQ(literals(src), (std::vector<std::string>{"se_btn.mp3", "esc\"aped.png", "x.png", "y.plist"}));
+}
+
+TEST_F(AssetAudit, EveryNameTheCodeGivesIsShipped)
+{
+    ASSERT_FALSE(frames_.empty()) << "no atlas frame lists in " << kAssets;
+    const auto names = namesInCode();
+    ASSERT_FALSE(names.empty());
+    const auto expansions = patterns();
+    std::map<std::string, const NotShipped*> notShipped;
+    for (const auto& n : kNotShipped) {
+        EXPECT_FALSE(n.switchedOn) << n.name << " is listed as never reached, but its switch is on";
+        notShipped[n.name] = &n;
+    }
+
+    for (const auto& [name, files] : names) {
+        const std::string where = *files.begin();
+        if (notShipped.count(name)) continue;
+        std::vector<std::string> wanted;
+        if (name.find('%') != std::string::npos) {
+            auto it = expansions.find(name);
+            if (it == expansions.end()) {
+                ADD_FAILURE() << "the pattern \"" << name << "\" (" << where
+                              << ") has no range in this test: add the values the game fills it with";
+                continue;
+            }
+            wanted = it->second();
+            EXPECT_FALSE(wanted.empty()) << name;
+        } else if (name[0] == '_') {
+            for (const auto& stem : kTailStems)
+                wanted.push_back(stem + name);
+        } else {
+            wanted.push_back(name);
+        }
+        for (const auto& w : wanted)
+            EXPECT_FALSE(whereShipped(w).empty()) << "missing " << w << " (named by " << where << ")";
+    }
+}
+
+TEST_F(AssetAudit, TheNeverReachedListNamesOnlyWhatTheCodeStillHas)
+{
+    const auto names = namesInCode();
+    for (const auto& n : kNotShipped)
+        EXPECT_TRUE(names.count(n.name)) << n.name << " is no longer in the code; drop it from the list";
+}
+
+// Every particle file ships its texture as a loose picture (the emitter loads
+// it as a texture, not a frame), small and light so the colour tints show.
+TEST_F(AssetAudit, EveryParticleTextureIsShippedSmallAndLight)
+{
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(kAssets)) {
+        const std::string file = e.path().filename().string();
+        if (file.rfind("par_", 0) != 0 || e.path().extension() != ".plist") continue;
+        ++files;
+        SCOPED_TRACE(file);
+        const auto def = engine::plist::readMapFile(e.path().string());
+        ASSERT_TRUE(def);
+        auto it = def->find("textureFileName");
+        if (it == def->end() || it->second.asString().empty()) continue; // the built-in soft dot
+        const std::string texture = it->second.asString();
+        ASSERT_TRUE(isFile(kAssets / texture)) << texture;
+        const auto image = engine::ImageIO::load((kAssets / texture).string());
+        ASSERT_TRUE(image) << texture;
+        EXPECT_TRUE(image->width >= 16 && image->width <= 128 && image->height >= 16 && image->height <= 128)
+            << texture << " is " << image->width << "x" << image->height;
+        // Mean colour of the visible pixels, weighted by their cover.
+        double sum[3] = {0, 0, 0}, cover = 0;
+        for (size_t i = 0; i + 3 < image->rgba.size(); i += 4) {
+            const double a = image->rgba[i + 3] / 255.0;
+            for (int c = 0; c < 3; ++c)
+                sum[c] += image->rgba[i + size_t(c)] * a;
+            cover += a;
+        }
+        ASSERT_GT(cover, 0) << texture << " is blank";
+        for (int c = 0; c < 3; ++c)
+            EXPECT_GE(sum[c] / cover, 200) << texture << " channel " << c;
+    }
+    EXPECT_GT(files, 0) << "no particle files in " << kAssets;
+}
+
+} // namespace
