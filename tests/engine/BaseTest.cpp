@@ -86,5 +86,5 @@ TEST(Clock, VirtualTimeAndZones)
     EXPECT_EQ(jst.hour, 9);
     EXPECT_EQ(c.toEpoch(jst), 0);
     c.setZone("");
-    c.useReal();
+    c.useVirtual(1767225600.0); // as the test program starts
 }
