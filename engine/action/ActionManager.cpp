@@ -54,13 +54,19 @@ void ActionManager::removeAction(Action* action)
     if (!e) return;
     for (auto& slot : e->actions) {
         if (slot.get() != action) continue;
-        RefPtr<Action> keep = slot;
-        slot = nullptr;
-        dirty_ = true;
-        keep->stop();
+        stopSlot(slot);
         break;
     }
     if (!updating_) compact();
+}
+
+void ActionManager::stopSlot(RefPtr<Action>& slot)
+{
+    // Emptied before the stop, so that nothing the stop does can reach this action again.
+    RefPtr<Action> keep = slot;
+    slot = nullptr;
+    dirty_ = true;
+    keep->stop();
 }
 
 void ActionManager::dropEntry(Entry* e, bool stopActions)
@@ -98,10 +104,7 @@ void ActionManager::removeActionByTag(int tag, Node* target)
     if (!e) return;
     for (auto& slot : e->actions) {
         if (slot && slot->getTag() == tag) {
-            RefPtr<Action> keep = slot;
-            slot = nullptr;
-            dirty_ = true;
-            keep->stop();
+            stopSlot(slot);
             break;
         }
     }
@@ -162,11 +165,7 @@ void ActionManager::update(float dt)
             if (!a) continue;
             a->step(dt);
             if (e->dead) break;
-            if (k < e->actions.size() && e->actions[k] == a && a->isDone()) {
-                e->actions[k] = nullptr;
-                dirty_ = true;
-                a->stop();
-            }
+            if (k < e->actions.size() && e->actions[k] == a && a->isDone()) stopSlot(e->actions[k]);
         }
     }
     --updating_;

@@ -48,6 +48,8 @@ private:
     };
     Entry* find(const Node* target) const;
     void dropEntry(Entry* e, bool stopActions);
+    // Empties the slot and stops the action that was in it.
+    void stopSlot(RefPtr<Action>& slot);
     void compact();
 
     std::vector<std::unique_ptr<Entry>> entries_;

@@ -1,6 +1,6 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -12,9 +12,7 @@ RefPtr<Layer> Layer::create()
 bool Layer::init()
 {
     if (!Node::init()) return false;
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getVisibleSize());
+    fitToVisibleArea(*this);
     return true;
 }
 

@@ -12,10 +12,15 @@ RefPtr<Scene> Scene::create()
 bool Scene::init()
 {
     if (!Node::init()) return false;
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getVisibleSize());
+    fitToVisibleArea(*this);
     return true;
+}
+
+void fitToVisibleArea(Node& node)
+{
+    node.setIgnoreAnchorPointForPosition(true);
+    node.setAnchorPoint(Vec2(0.5f, 0.5f));
+    node.setContentSize(Director::getInstance()->getVisibleSize());
 }
 
 } // namespace engine

@@ -13,4 +13,8 @@ public:
     std::string getDescription() const override { return "Scene"; }
 };
 
+// Gives a full-screen container (a scene, a layer) the visible size, placed
+// by its origin.
+void fitToVisibleArea(Node& node);
+
 } // namespace engine

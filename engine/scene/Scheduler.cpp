@@ -86,29 +86,28 @@ void Scheduler::unscheduleUpdate(Node* target)
     }
 }
 
+void Scheduler::stopAll(Entry& e)
+{
+    for (auto& slot : e.timers) {
+        if (slot) slot->cancelled = true;
+        slot = nullptr;
+    }
+    e.update = false;
+    dirty_ = true;
+}
+
 void Scheduler::unscheduleAllForTarget(Node* target)
 {
     Entry* e = find(target);
     if (!e) return;
-    for (auto& slot : e->timers) {
-        if (slot) slot->cancelled = true;
-        slot = nullptr;
-    }
-    e->update = false;
-    dirty_ = true;
+    stopAll(*e);
     sweep();
 }
 
 void Scheduler::unscheduleAll()
 {
-    for (auto& e : entries_) {
-        for (auto& slot : e->timers) {
-            if (slot) slot->cancelled = true;
-            slot = nullptr;
-        }
-        e->update = false;
-    }
-    dirty_ = true;
+    for (auto& e : entries_)
+        stopAll(*e);
     sweep();
 }
 
@@ -116,14 +115,9 @@ void Scheduler::forgetTarget(Node* target)
 {
     Entry* e = find(target);
     if (!e) return;
-    for (auto& slot : e->timers) {
-        if (slot) slot->cancelled = true;
-        slot = nullptr;
-    }
-    e->update = false;
+    stopAll(*e);
     e->dead = true;
     index_.erase(target);
-    dirty_ = true;
     sweep();
 }
 

@@ -70,6 +70,8 @@ private:
     };
     Entry* find(const Node* target) const;
     Entry* findOrAdd(Node* target, bool paused);
+    // Cancels the entry's timers and its update; the entry goes at the next sweep.
+    void stopAll(Entry& e);
     // Runs the timer for dt; false once it has used up its calls.
     bool tick(Timer& t, float dt);
     void sweep();

@@ -26,6 +26,16 @@ void disableWidgets(Node* node)
     }
 }
 
+// The backdrop covers the popup from its origin and stays hidden until the
+// popup shows.
+void addBackdrop(MMBasePopup* popup, Node* back)
+{
+    back->setAnchorPoint(Vec2(0, 0));
+    back->setPosition(Vec2(0, 0));
+    back->setVisible(false);
+    popup->addChild(back, MMBasePopup::Z_BACK_LAYER, MMBasePopup::TAG_BACK_LAYER);
+}
+
 } // namespace
 
 MMBasePopup::MMBasePopup() = default;
@@ -70,10 +80,7 @@ LayerColor* MMBasePopup::setBackLayerColor(const Color4B& c)
 {
     auto back = LayerColor::create(c);
     if (!back) return nullptr;
-    back->setAnchorPoint(Vec2(0, 0));
-    back->setPosition(Vec2(0, 0));
-    back->setVisible(false);
-    addChild(back, Z_BACK_LAYER, TAG_BACK_LAYER);
+    addBackdrop(this, back.get());
     return back;
 }
 
@@ -81,10 +88,7 @@ Sprite* MMBasePopup::setBackLayerImage(const std::string& file)
 {
     auto back = Sprite::create(file);
     if (!back) return nullptr;
-    back->setAnchorPoint(Vec2(0, 0));
-    back->setPosition(Vec2(0, 0));
-    back->setVisible(false);
-    addChild(back, Z_BACK_LAYER, TAG_BACK_LAYER);
+    addBackdrop(this, back.get());
     return back;
 }
 

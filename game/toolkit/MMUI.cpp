@@ -43,6 +43,17 @@ void placeLabel(Label* l, const Vec2& pos, const Vec2& anchor)
     l->setPosition(pos);
 }
 
+// A font the tables name by file is drawn from that file when it is there;
+// any other name is looked up among the system's fonts.
+RefPtr<Label> createLabelFromFont(const std::string& text, const std::string& font, float size,
+                                  const Size& dimensions, engine::TextHAlignment hAlign,
+                                  engine::TextVAlignment vAlign)
+{
+    const bool hasFile = !font.empty() && engine::FileUtils::getInstance().isFileExist(font);
+    return hasFile ? Label::createWithTTF(text, font, size, dimensions, hAlign, vAlign)
+                   : Label::createWithSystemFont(text, font, size, dimensions, hAlign, vAlign);
+}
+
 // A row of digit cells cut from one picture (cells side by side, wrapping to
 // further rows), the way the slot and result screens show their numbers.
 RefPtr<engine::Node> createDigitRow(const std::string& text, const std::string& picture, const Vec2& pos,
@@ -126,9 +137,7 @@ RefPtr<Label> MMUI::createLabelTTF(const std::string& text, const Vec2& pos, flo
                                    const Size& dimensions, engine::TextHAlignment hAlign,
                                    engine::TextVAlignment vAlign)
 {
-    const bool hasFile = !font.empty() && engine::FileUtils::getInstance().isFileExist(font);
-    RefPtr<Label> l = hasFile ? Label::createWithTTF(text, font, size, dimensions, hAlign, vAlign)
-                              : Label::createWithSystemFont(text, font, size, dimensions, hAlign, vAlign);
+    RefPtr<Label> l = createLabelFromFont(text, font, size, dimensions, hAlign, vAlign);
     if (!l) return l;
     placeLabel(l, pos, anchor);
     l->setColor(colour);
@@ -149,9 +158,7 @@ RefPtr<Label> MMUI::createLabelTTFOutline(const std::string& text, const Vec2& p
                                           const Size& dimensions, engine::TextHAlignment hAlign,
                                           engine::TextVAlignment vAlign)
 {
-    const bool hasFile = !font.empty() && engine::FileUtils::getInstance().isFileExist(font);
-    RefPtr<Label> l = hasFile ? Label::createWithTTF(text, font, size, dimensions, hAlign, vAlign)
-                              : Label::createWithSystemFont(text, font, size, dimensions, hAlign, vAlign);
+    RefPtr<Label> l = createLabelFromFont(text, font, size, dimensions, hAlign, vAlign);
     if (!l) return l;
     placeLabel(l, pos, anchor);
     l->setTextColor(textColour);

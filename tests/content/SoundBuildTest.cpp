@@ -3,6 +3,7 @@
 // synthesiser must keep loops exactly their length with no seam where they repeat.
 
 #include "engine/audio/RecordingAudioDevice.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -119,14 +120,7 @@ bool readWav(const fs::path& path, Wav& out)
 
 class SoundSynthesiser : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("sndsynth_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { ASSERT_TRUE(scratchDir_.ok()); }
 
     // Runs the synthesiser on `text`; its exit status, the WAV in `wav` when it succeeded.
     int render(const std::string& text, Wav& wav)
@@ -143,7 +137,8 @@ protected:
         return status;
     }
 
-    fs::path dir_;
+    testsupport::ScratchDir scratchDir_{"sndsynth"};
+    const fs::path dir_ = scratchDir_.path();
     bool wrote_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
 #include "engine/io/FileUtils.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <numbers>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace engine;
@@ -86,8 +86,7 @@ class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("ambrevale-audio-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
+        ASSERT_TRUE(scratchDir_.ok());
         write("tone.wav", makeWav(0.5));
         write("bgm.wav", makeWav(2.0));
         write("noise.bin", std::string(3000, '\x55'));
@@ -105,7 +104,6 @@ protected:
         AudioEngine::end();
         MainQueue::instance().clear();
         FileUtils::getInstance().setSearchPaths(savedPaths_);
-        fs::remove_all(dir_);
     }
 
     void write(const std::string& name, const std::string& bytes)
@@ -121,7 +119,8 @@ protected:
         MainQueue::instance().drain();
     }
 
-    fs::path dir_;
+    testsupport::ScratchDir scratchDir_{"audio"};
+    const fs::path dir_ = scratchDir_.path();
     std::vector<std::string> savedPaths_;
     RecordingAudioDevice* device_ = nullptr;
 };

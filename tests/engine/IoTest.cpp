@@ -3,6 +3,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "engine/io/UserDefault.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +55,7 @@ class Io : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "ambrevale-io-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern + "/";
+        ASSERT_TRUE(scratchDir_.ok());
         savedRoots_ = FileUtils::getInstance().getSearchPaths();
         FileUtils::getInstance().setSearchPaths({dir_});
         FileUtils::getInstance().setWritablePath(dir_ + "data");
@@ -72,10 +71,6 @@ protected:
         UserDefault::getInstance().resetForTests();
         FileUtils::getInstance().setSearchPaths(savedRoots_);
         FileUtils::getInstance().setWritablePath("");
-        std::error_code ec;
-        for (auto& e : fs::recursive_directory_iterator(dir_, ec))
-            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
     }
     std::vector<std::string> listDir(const std::string& d) const
     {
@@ -86,7 +81,8 @@ protected:
         return names;
     }
 
-    std::string dir_;
+    testsupport::ScratchDir scratchDir_{"io"};
+    const std::string dir_ = scratchDir_.pathWithSlash();
     std::vector<std::string> savedRoots_;
     std::vector<std::string> logged_;
 };

@@ -7,11 +7,11 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/FrameDriver.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,7 +19,6 @@
 using namespace engine;
 using testsupport::runFrames;
 using testsupport::runSeconds;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,9 +29,7 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        char tmpl[] = "/tmp/ambrevale-particle-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(scratchDir_.ok());
         savedPaths_ = FileUtils::getInstance().getSearchPaths();
         FileUtils::getInstance().setSearchPaths({dir_});
         Log::setMinLevel(LogLevel::Debug);
@@ -48,7 +45,6 @@ protected:
         Log::clearMissingAssets();
         TextureCache::getInstance().removeAllTextures();
         FileUtils::getInstance().setSearchPaths(savedPaths_);
-        fs::remove_all(dir_);
         EngineFixture::TearDown();
     }
 
@@ -96,7 +92,8 @@ protected:
         return n;
     }
 
-    std::string dir_;
+    testsupport::ScratchDir scratchDir_{"particle"};
+    const std::string dir_ = scratchDir_.path();
     std::vector<std::string> savedPaths_;
     std::vector<std::string> lines_;
 };

@@ -7,18 +7,17 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -55,9 +54,7 @@ class RenderFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/ambrevale-render-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(scratchDir_.ok());
         savedPaths_ = FileUtils::getInstance().getSearchPaths();
         FileUtils::getInstance().setSearchPaths({dir_});
         Log::setMinLevel(LogLevel::Debug);
@@ -80,7 +77,6 @@ protected:
         Log::setSink({});
         Log::setMinLevel(LogLevel::Error);
         FileUtils::getInstance().setSearchPaths(savedPaths_);
-        fs::remove_all(dir_);
     }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
@@ -122,7 +118,8 @@ protected:
                "</string><key>rotated</key>" + (rotated ? "<true/>" : "<false/>") + "</dict>";
     }
 
-    std::string dir_;
+    testsupport::ScratchDir scratchDir_{"render"};
+    const std::string dir_ = scratchDir_.path();
     std::vector<std::string> savedPaths_;
     std::mutex mutex_;
     std::vector<std::string> lines_;

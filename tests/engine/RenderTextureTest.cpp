@@ -4,6 +4,7 @@
 #include "engine/render/ImageIO.h"
 #include "engine/scene/LayerColor.h"
 #include "tests/support/FrameDriver.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,7 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        char tmpl[] = "/tmp/ambrevale-capture-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(scratchDir_.ok());
         FileUtils::getInstance().setWritablePath(dir_);
         const Size vis = director->getVisibleSize();
         scene->addChild(LayerColor::create(kFill, vis.width, vis.height / 4));
@@ -38,7 +37,6 @@ protected:
     void TearDown() override
     {
         FileUtils::getInstance().setWritablePath("");
-        fs::remove_all(dir_);
         EngineFixture::TearDown();
     }
 
@@ -50,7 +48,8 @@ protected:
         EXPECT_NEAR(p[2], c.b, tolerance) << x << "," << y;
     }
 
-    std::string dir_;
+    testsupport::ScratchDir scratchDir_{"capture"};
+    const std::string dir_ = scratchDir_.path();
 };
 
 TEST_F(RenderTextureTest, CaptureShowsTheSceneTheRightWayUpWithOverlaysOnTop)

@@ -4,12 +4,12 @@
 #include "engine/text/FontLookup.h"
 #include "engine/text/Label.h"
 #include "engine/text/TextRenderer.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 using namespace engine;
 
@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         savedRoots_ = FileUtils::getInstance().getSearchPaths();
-        scratch_ = fs::temp_directory_path() / ("ambrevale_text_" + std::to_string(getpid()));
+        ASSERT_TRUE(scratchDir_.ok());
         fs::create_directories(scratch_ / "fonts");
         FileUtils::getInstance().setSearchPaths(
             {scratch_.string(), std::string(AMBREVALE_SOURCE_DIR) + "/assets"});
@@ -68,8 +68,6 @@ protected:
     {
         FileUtils::getInstance().setSearchPaths(savedRoots_);
         FontLookup::getInstance().clearCache();
-        std::error_code ec;
-        fs::remove_all(scratch_, ec);
     }
 
     void writeScratch(const std::string& name, const std::string& content)
@@ -83,7 +81,8 @@ protected:
     }
 
     std::vector<std::string> savedRoots_;
-    fs::path scratch_;
+    testsupport::ScratchDir scratchDir_{"text"};
+    const fs::path scratch_ = scratchDir_.path();
 };
 
 // A face of some installed Latin-only font, for the glyph fallback.

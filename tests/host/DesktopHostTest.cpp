@@ -10,6 +10,7 @@
 #include "host/desktop/DesktopPurchasePlugin.h"
 #include "host/desktop/DesktopVideoAds.h"
 #include "host/desktop/UrlLauncher.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -38,21 +39,17 @@ protected:
     {
         engine::MainQueue::instance().clear();
         engine::Clock::instance().useVirtual(1767225600.0);
-        dir = fs::temp_directory_path() /
-              ("ambrevale-host-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        ASSERT_TRUE(scratchDir_.ok());
     }
     void TearDown() override
     {
         engine::MainQueue::instance().clear();
         engine::Log::setSink({});
         engine::FileUtils::getInstance().setWritablePath("");
-        fs::remove_all(dir);
     }
 
-    fs::path dir;
+    testsupport::ScratchDir scratchDir_{"host"};
+    const fs::path dir = scratchDir_.path();
 };
 
 struct FakePresenter : VideoAdPresenter {

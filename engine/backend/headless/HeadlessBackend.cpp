@@ -2,10 +2,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioDevice.h"
-#include "engine/backend/Application.h"
-#include "engine/backend/GLView.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/SoftwareRenderer.h"
@@ -20,20 +17,7 @@ HeadlessBackend::HeadlessBackend(Size frameSize) : frameSize_(frameSize) {}
 
 bool HeadlessBackend::start(Application& app)
 {
-    auto* director = Director::getInstance();
-    director->setFrameSize(frameSize_.width, frameSize_.height);
-    AudioEngine::setDevice(std::make_unique<RecordingAudioDevice>());
-    if (!GLView::current()) {
-        auto view = GLView::create("Ambrevale");
-        GLView::setCurrent(view.get());
-    }
-    app.initContextAttributes();
-    if (!app.launch()) {
-        Log::error("backend", "the application refused to launch");
-        return false;
-    }
-    app_ = &app;
-    return true;
+    return lifecycle_.launch(app, frameSize_, std::make_unique<RecordingAudioDevice>());
 }
 
 void HeadlessBackend::runFrame()
@@ -57,16 +41,12 @@ void HeadlessBackend::runSeconds(double seconds)
 
 void HeadlessBackend::background()
 {
-    if (!app_ || background_) return;
-    background_ = true;
-    app_->enterBackground();
+    lifecycle_.background();
 }
 
 void HeadlessBackend::foreground()
 {
-    if (!app_ || !background_) return;
-    background_ = false;
-    app_->enterForeground();
+    lifecycle_.foreground();
 }
 
 void HeadlessBackend::touch(TouchPhase phase, Vec2 designPoint, int id)
@@ -111,7 +91,7 @@ bool HeadlessBackend::saveScreenshot(const std::string& path) const
 
 void HeadlessBackend::shutdown()
 {
-    if (!app_ || shutDown_) return;
+    if (!lifecycle_.isLaunched() || shutDown_) return;
     shutDown_ = true;
     background();
     Director::getInstance()->end();

@@ -7,6 +7,7 @@
 // frame size.
 #pragma once
 
+#include "engine/backend/AppLifecycle.h"
 #include "engine/base/Geometry.h"
 #include "engine/event/Touch.h"
 #include "engine/render/Image.h"
@@ -30,7 +31,7 @@ public:
     // Installs the recording audio device and the view, records the context
     // attributes and calls the launch handler. False when it refused.
     bool start(Application& app);
-    bool isStarted() const { return app_ != nullptr; }
+    bool isStarted() const { return lifecycle_.isLaunched(); }
 
     void runFrame();
     void runFrames(int64_t count);
@@ -42,7 +43,7 @@ public:
     // background (or foreground) is ignored, as the phone never sends two.
     void background();
     void foreground();
-    bool isInBackground() const { return background_; }
+    bool isInBackground() const { return lifecycle_.isInBackground(); }
 
     void touch(TouchPhase phase, Vec2 designPoint, int id = 0);
     // The key goes down and up at once.
@@ -63,8 +64,7 @@ public:
 
 private:
     Size frameSize_;
-    Application* app_ = nullptr;
-    bool background_ = false;
+    AppLifecycle lifecycle_;
     bool shutDown_ = false;
     uint64_t frames_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerDevice.h"
-#include "engine/backend/Application.h"
 #include "engine/backend/GLView.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -71,19 +70,8 @@ bool SdlBackend::start(Application& app)
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
     layout();
 
-    AudioEngine::setDevice(std::make_unique<SdlMixerDevice>());
-    Director::getInstance()->setFrameSize(frameSize_.width, frameSize_.height);
-    if (!GLView::current()) {
-        auto view = GLView::create("Ambrevale");
-        GLView::setCurrent(view.get());
-    }
-    app.initContextAttributes();
-    if (!app.launch()) {
-        Log::error("backend", "the application refused to launch");
-        return false;
-    }
+    if (!lifecycle_.launch(app, frameSize_, std::make_unique<SdlMixerDevice>())) return false;
     if (auto* view = GLView::current()) SDL_SetWindowTitle(window_, view->getTitle().c_str());
-    app_ = &app;
     return true;
 }
 
@@ -93,20 +81,6 @@ void SdlBackend::layout()
     scale_ = std::min(outputW_ / frameSize_.width, outputH_ / frameSize_.height);
     offsetX_ = std::floor((outputW_ - frameSize_.width * scale_) / 2);
     offsetY_ = std::floor((outputH_ - frameSize_.height * scale_) / 2);
-}
-
-void SdlBackend::goBackground()
-{
-    if (background_ || !app_) return;
-    background_ = true;
-    app_->enterBackground();
-}
-
-void SdlBackend::goForeground()
-{
-    if (!background_ || !app_) return;
-    background_ = false;
-    app_->enterForeground();
 }
 
 void SdlBackend::mouse(int phase, int windowX, int windowY)
@@ -145,16 +119,16 @@ void SdlBackend::handleEvent(const SDL_Event& e)
         case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
         case SDL_WINDOWEVENT_MINIMIZED:
             minimised_ = true;
-            goBackground();
+            lifecycle_.background();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (mouseDown_) mouse(static_cast<int>(TouchPhase::Cancelled), 0, 0);
-            goBackground();
+            lifecycle_.background();
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN: minimised_ = false; [[fallthrough]];
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (!minimised_) goForeground();
+            if (!minimised_) lifecycle_.foreground();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: layout(); break;
         default: break;
@@ -236,7 +210,7 @@ void SdlBackend::drawFrame()
 
 int SdlBackend::run()
 {
-    if (!app_) return 1;
+    if (!lifecycle_.isLaunched()) return 1;
     auto* director = Director::getInstance();
     const uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t last = SDL_GetPerformanceCounter();
@@ -265,7 +239,7 @@ int SdlBackend::run()
     }
     // Closing the window or the game ending: the game saves as it does when
     // the phone leaves it.
-    goBackground();
+    lifecycle_.background();
     director->end();
     AudioEngine::end();
     return 0;

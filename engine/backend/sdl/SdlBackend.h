@@ -8,6 +8,7 @@
 // Time is the real clock; a frame longer than 0.1 s counts as 0.1 s.
 #pragma once
 
+#include "engine/backend/AppLifecycle.h"
 #include "engine/base/Geometry.h"
 
 #include <SDL.h>
@@ -45,15 +46,13 @@ public:
 
 private:
     void handleEvent(const SDL_Event& e);
-    void goBackground();
-    void goForeground();
     void mouse(int phase, int windowX, int windowY);
     void layout();
     void drawFrame();
     void updateShake();
 
     Size frameSize_;
-    Application* app_ = nullptr;
+    AppLifecycle lifecycle_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderer> drawer_;
@@ -61,7 +60,6 @@ private:
     bool vsync_ = false;
     bool sdlVideo_ = false;
     bool quit_ = false;
-    bool background_ = false;
     bool minimised_ = false;
     bool mouseDown_ = false;
 

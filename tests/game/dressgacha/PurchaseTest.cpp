@@ -19,6 +19,8 @@
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
 
+#include "tests/support/ScratchDir.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -40,9 +42,7 @@ class PurchaseFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "ambrevale-purchase-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern + "/";
+        ASSERT_TRUE(scratchDir_.ok());
         engine::FileUtils::getInstance().setWritablePath(dataDir_);
         savedPaths_ = engine::FileUtils::getInstance().getSearchPaths();
         engine::FileUtils::getInstance().setSearchPaths({std::string(AMBREVALE_SOURCE_DIR) + "/assets"});
@@ -54,8 +54,6 @@ protected:
         shutDown();
         engine::FileUtils::getInstance().setSearchPaths(savedPaths_);
         engine::FileUtils::getInstance().setWritablePath("");
-        std::error_code ec;
-        fs::remove_all(dataDir_, ec);
     }
 
     void shutDown()
@@ -118,7 +116,8 @@ protected:
     Strings heard;
 
 private:
-    std::string dataDir_;
+    testsupport::ScratchDir scratchDir_{"purchase"};
+    const std::string dataDir_ = scratchDir_.pathWithSlash();
     std::vector<std::string> savedPaths_;
 };
 

@@ -23,13 +23,13 @@
 #include "host/scripted/ScriptedNativeAds.h"
 #include "host/scripted/ScriptedNotifications.h"
 #include "host/scripted/ScriptedVideoAds.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -37,13 +37,24 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
+// A case of the exactly-one-result tables: the steps, each an operation and
+// the event name it uses, and the results heard, in order.
+template <class Op> struct ExactlyOneResultCase {
+    struct Step {
+        Op op;
+        const char* name = "";
+    };
+    const char* what;
+    std::vector<Step> steps;
+    Strings expected;
+};
+
 class BridgeFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         // A text table with only the lines the bridges read.
-        dir_ = fs::temp_directory_path() / ("ambrevale-bridges-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
+        ASSERT_TRUE(scratchDir_.ok());
         Strings lines(90, "-");
         lines[83] = "Growing up on snacks!";
         lines[84] = "Patted %s times!";
@@ -65,7 +76,6 @@ protected:
         InitScene::resetSharedInstanceForTests();
         ParamLoader::clearCachesForTests();
         engine::FileUtils::getInstance().setSearchPaths(savedPaths_);
-        fs::remove_all(dir_);
     }
 
     // Fresh host services, no listeners, nothing queued or waiting, a new store.
@@ -133,7 +143,8 @@ protected:
     Strings heard;
 
 private:
-    fs::path dir_;
+    testsupport::ScratchDir scratchDir_{"bridges"};
+    const fs::path dir_ = scratchDir_.path();
     std::vector<std::string> savedPaths_;
 };
 
@@ -144,15 +155,7 @@ using VideoAdBridge = BridgeFixture;
 TEST_F(VideoAdBridge, EveryShowHearsExactlyOneResult)
 {
     enum Op { Show, Complete, Cancel, Twice, Drain, LateComplete, LateCancel };
-    struct Step {
-        Op op;
-        const char* name = "";
-    };
-    struct Case {
-        const char* what;
-        std::vector<Step> steps;
-        Strings expected;
-    };
+    using Case = ExactlyOneResultCase<Op>;
     const std::vector<Case> cases = {
         {"watched to the end", {{Show, "ce_A"}, {Complete}, {Drain}}, {"ce_A:true"}},
         {"cancelled", {{Show, "ce_A"}, {Cancel}, {Drain}}, {"ce_A:false"}},
@@ -328,15 +331,7 @@ TEST_F(PostBridge, TextAndPictureByKind)
 TEST_F(PostBridge, EveryPostHearsExactlyOneResult)
 {
     enum Op { Post, Ok, Fail, Twice, Drain, Late };
-    struct Step {
-        Op op;
-        const char* name = "";
-    };
-    struct Case {
-        const char* what;
-        std::vector<Step> steps;
-        Strings expected;
-    };
+    using Case = ExactlyOneResultCase<Op>;
     const std::vector<Case> cases = {
         {"posted", {{Post, "ce_A"}, {Ok}, {Drain}}, {"ce_A:true"}},
         {"failed", {{Post, "ce_A"}, {Fail}, {Drain}}, {"ce_A:false"}},

@@ -12,13 +12,13 @@
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
 #include "tests/support/FrameDriver.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -35,8 +35,7 @@ protected:
         // earlier test left switched on.
         engine::Clock::instance().useVirtual(1767225600.0);
         EngineFixture::SetUp();
-        dir_ = fs::temp_directory_path() / ("ambrevale-sound-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
+        ASSERT_TRUE(scratchDir_.ok());
         for (const char* name : {"stage.mp3", "other.mp3", "jingle.mp3", SE_BUTTON01, SE_SPEAK, SE_GACHA,
                                  SE_EVOLUTION, BGM_OPENING, "touch.mp3"})
             std::ofstream(dir_ / name, std::ios::binary) << "not really sound";
@@ -56,7 +55,6 @@ protected:
         AudioEngine::end();
         InitScene::resetSharedInstanceForTests();
         engine::FileUtils::getInstance().setSearchPaths(savedPaths_);
-        fs::remove_all(dir_);
         EngineFixture::TearDown();
     }
 
@@ -79,7 +77,8 @@ protected:
         return n;
     }
 
-    fs::path dir_;
+    testsupport::ScratchDir scratchDir_{"sound"};
+    const fs::path dir_ = scratchDir_.path();
     std::vector<std::string> savedPaths_;
     engine::RecordingAudioDevice* device = nullptr;
     engine::RefPtr<AudioEngineMN> audio;

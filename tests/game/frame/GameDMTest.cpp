@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +83,7 @@ class GameDMTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "ambrevale-gamedm-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern + "/";
+        ASSERT_TRUE(scratchDir_.ok());
         engine::FileUtils::getInstance().setWritablePath(dir_);
         engine::Log::setSink([this](engine::LogLevel level, const std::string&, const std::string& msg) {
             if (level >= engine::LogLevel::Warn) logged_.push_back(msg);
@@ -95,8 +94,6 @@ protected:
     {
         engine::Log::setSink({});
         engine::FileUtils::getInstance().setWritablePath("");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     std::string path(const std::string& name) const { return dir_ + name; }
@@ -177,7 +174,8 @@ protected:
         return start();
     }
 
-    std::string dir_;
+    testsupport::ScratchDir scratchDir_{"gamedm"};
+    const std::string dir_ = scratchDir_.pathWithSlash();
     std::vector<std::string> logged_;
 };
 

@@ -7,6 +7,7 @@
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
 #include "game/frame/TableReader.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -26,9 +26,7 @@ class TableFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("ambrevale-tables-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        ASSERT_TRUE(scratchDir_.ok());
         savedPaths_ = engine::FileUtils::getInstance().getSearchPaths();
         engine::FileUtils::getInstance().setSearchPaths({dir_.string()});
         ParamLoader::clearCachesForTests();
@@ -41,14 +39,14 @@ protected:
         ParamLoader::clearCachesForTests();
         InitScene::resetSharedInstanceForTests();
         engine::FileUtils::getInstance().setSearchPaths(savedPaths_);
-        fs::remove_all(dir_);
     }
     void write(const std::string& name, const std::string& text)
     {
         std::ofstream(dir_ / name, std::ios::binary) << text;
     }
 
-    fs::path dir_;
+    testsupport::ScratchDir scratchDir_{"tables"};
+    const fs::path dir_ = scratchDir_.path();
     std::vector<std::string> savedPaths_;
     engine::RefPtr<GameDM> dm_;
 };

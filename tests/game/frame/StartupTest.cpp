@@ -29,6 +29,7 @@
 #include "host/Services.h"
 
 #include "tests/support/FrameDriver.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,7 @@ class StartupFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "ambrevale-startup-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern + "/";
+        ASSERT_TRUE(scratchDir_.ok());
         auto& files = engine::FileUtils::getInstance();
         savedPaths = files.getSearchPaths();
         files.setWritablePath(dataDir);
@@ -76,8 +75,6 @@ protected:
         auto& files = engine::FileUtils::getInstance();
         files.setSearchPaths(savedPaths);
         files.setWritablePath("");
-        std::error_code ec;
-        fs::remove_all(dataDir, ec);
     }
 
     void resetAll()
@@ -139,7 +136,8 @@ protected:
         return map ? *map : engine::ValueMap();
     }
 
-    std::string dataDir;
+    testsupport::ScratchDir scratchDir_{"startup"};
+    const std::string dataDir = scratchDir_.pathWithSlash();
     Strings savedPaths;
     Strings requested;
     std::deque<std::function<void(engine::Texture*)>> pending;

@@ -19,16 +19,15 @@
 #include "engine/scene/TransitionFade.h"
 
 #include "tests/support/FrameDriver.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 using engine::Director;
 using Screen = TransScenes::Screen;
 
@@ -46,9 +45,11 @@ class TransScenesFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "ambrevale-scenes-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern + "/";
+        // Made here, not with the fixture: the case tables run SetUp again
+        // for every case, each on an empty directory.
+        scratchDir_ = testsupport::ScratchDir("scenes");
+        ASSERT_TRUE(scratchDir_.ok());
+        dataDir = scratchDir_.pathWithSlash();
         engine::FileUtils::getInstance().setWritablePath(dataDir);
         // A loose picture that a screen would load, to see the cache emptied.
         savedPaths = engine::FileUtils::getInstance().getSearchPaths();
@@ -76,8 +77,6 @@ protected:
         engine::FileUtils::getInstance().setWritablePath("");
         engine::FileUtils::getInstance().setSearchPaths(savedPaths);
         engine::TextureCache::getInstance().removeAllTextures();
-        std::error_code ec;
-        fs::remove_all(dataDir, ec);
     }
 
     void registerAll()
@@ -121,6 +120,7 @@ protected:
         return map && map->count("ItemGem") ? map->at("ItemGem").asInt() : -1;
     }
 
+    testsupport::ScratchDir scratchDir_;
     std::string dataDir;
     std::vector<std::string> savedPaths;
     Director* director = nullptr;

@@ -21,6 +21,7 @@
 #include "host/Services.h"
 
 #include "tests/support/FrameDriver.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +40,7 @@ class TitleFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "ambrevale-title-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern + "/";
+        ASSERT_TRUE(scratchDir_.ok());
         auto& files = engine::FileUtils::getInstance();
         savedPaths = files.getSearchPaths();
         files.setWritablePath(dataDir);
@@ -66,8 +65,6 @@ protected:
         auto& files = engine::FileUtils::getInstance();
         files.setSearchPaths(savedPaths);
         files.setWritablePath("");
-        std::error_code ec;
-        fs::remove_all(dataDir, ec);
     }
 
     // A root scene with its services, running, as the loading sequence leaves it.
@@ -108,7 +105,8 @@ protected:
         return Vec2(vs.width / 2, vs.height / 2 + 200);
     }
 
-    std::string dataDir;
+    testsupport::ScratchDir scratchDir_{"title"};
+    const std::string dataDir = scratchDir_.pathWithSlash();
     std::vector<std::string> savedPaths;
     Director* director = nullptr;
     InitScene* root = nullptr;

@@ -18,14 +18,13 @@
 #include "game/toolkit/MMPageView.h"
 #include "game/toolkit/ParticleController.h"
 #include "tests/support/FrameDriver.h"
+#include "tests/support/PictureFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
-namespace fs = std::filesystem;
 using engine::Button;
 using engine::Color3B;
 using engine::Size;
@@ -38,15 +37,11 @@ namespace {
 
 // Pictures of known sizes in a directory of the test's own, the shipped
 // particle files, and one loaded frame ("frame_dot.png", 12 x 12).
-class MMUITest : public testsupport::EngineFixture {
+class MMUITest : public testsupport::PictureFixture {
 protected:
     void SetUp() override
     {
-        EngineFixture::SetUp();
-        char tmpl[] = "/tmp/ambrevale-mmui-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        oldPaths_ = engine::FileUtils::getInstance().getSearchPaths();
+        ASSERT_NO_FATAL_FAILURE(PictureFixture::SetUp());
         engine::FileUtils::getInstance().setSearchPaths({dir_, AMBREVALE_SOURCE_DIR "/assets/particles"});
         writePicture("pic_200.png", 200, 200);
         writePicture("pic_500x300.png", 500, 300);
@@ -63,16 +58,7 @@ protected:
     {
         InitScene::resetSharedInstanceForTests();
         engine::AudioEngine::end();
-        engine::TextureCache::getInstance().removeAllTextures();
-        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
-        engine::FileUtils::getInstance().setSearchPaths(oldPaths_);
-        fs::remove_all(dir_);
-        EngineFixture::TearDown();
-    }
-    void writePicture(const std::string& name, int w, int h)
-    {
-        ASSERT_TRUE(
-            engine::ImageIO::savePNG(engine::Image::filled(w, h, 240, 150, 180, 255), dir_ + "/" + name));
+        PictureFixture::TearDown();
     }
     void touch(TouchPhase phase, Vec2 p, int id = 1)
     {
@@ -86,8 +72,6 @@ protected:
         return n;
     }
 
-    std::string dir_;
-    std::vector<std::string> oldPaths_;
     engine::Layer* layer = nullptr;
 };
 

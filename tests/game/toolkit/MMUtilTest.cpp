@@ -6,15 +6,14 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/LayerColor.h"
 #include "tests/support/FrameDriver.h"
+#include "tests/support/PictureFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <locale>
 
-namespace fs = std::filesystem;
 using engine::Rect;
 using engine::Size;
 using engine::Vec2;
@@ -131,35 +130,14 @@ TEST(MMUtilText, MoneyAndCharacters)
 // ------------------------------------------------------------------ sprites
 
 // Pictures in a directory of the test's own, first on the asset search path.
-class MMUtilSpriteTest : public testsupport::EngineFixture {
+class MMUtilSpriteTest : public testsupport::PictureFixture {
 protected:
     void SetUp() override
     {
-        EngineFixture::SetUp();
-        char tmpl[] = "/tmp/ambrevale-mmutil-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        oldPaths_ = engine::FileUtils::getInstance().getSearchPaths();
-        engine::FileUtils::getInstance().setSearchPaths({dir_});
+        ASSERT_NO_FATAL_FAILURE(PictureFixture::SetUp());
         writePicture("wide.png", 100, 50);
         writePicture("big.png", 300, 200);
     }
-    void TearDown() override
-    {
-        engine::TextureCache::getInstance().removeAllTextures();
-        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
-        engine::FileUtils::getInstance().setSearchPaths(oldPaths_);
-        fs::remove_all(dir_);
-        EngineFixture::TearDown();
-    }
-    void writePicture(const std::string& name, int w, int h)
-    {
-        ASSERT_TRUE(
-            engine::ImageIO::savePNG(engine::Image::filled(w, h, 10, 200, 30, 255), dir_ + "/" + name));
-    }
-
-    std::string dir_;
-    std::vector<std::string> oldPaths_;
 };
 
 TEST_F(MMUtilSpriteTest, RectWithSpriteScalesAroundTheAnchor)

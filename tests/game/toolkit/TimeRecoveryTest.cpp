@@ -8,16 +8,15 @@
 #include "engine/io/UserDefault.h"
 #include "game/frame/GameConst.h"
 #include "tests/support/FrameDriver.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-namespace fs = std::filesystem;
 using testsupport::runFrames;
 using testsupport::runSeconds;
 
@@ -40,9 +39,7 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        std::string pattern = ::testing::TempDir() + "ambrevale-timer-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern + "/";
+        ASSERT_TRUE(scratchDir_.ok());
         engine::FileUtils::getInstance().setWritablePath(dir_);
         engine::UserDefault::getInstance().resetForTests();
         savedWall_ = engine::Clock::instance().wallSeconds();
@@ -55,8 +52,6 @@ protected:
         engine::Clock::instance().setWall(savedWall_);
         engine::UserDefault::getInstance().resetForTests();
         engine::FileUtils::getInstance().setWritablePath("");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
         EngineFixture::TearDown();
     }
 
@@ -71,7 +66,8 @@ protected:
     static int64_t now() { return engine::Clock::instance().wallSecondsInt(); }
 
     static constexpr double kBase = 1767225600.0;
-    std::string dir_;
+    testsupport::ScratchDir scratchDir_{"timer"};
+    const std::string dir_ = scratchDir_.pathWithSlash();
     double savedWall_ = 0;
 };
 
