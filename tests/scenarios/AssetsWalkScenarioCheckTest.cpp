@@ -1,6 +1,8 @@
 // Checks of the asset walk: it really reached the screens it walks, and on
 // the way the game asked for no picture, sound, particle file or font that
 // is not shipped.
+#include "tests/support/ScenarioDumps.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -11,18 +13,9 @@
 namespace {
 
 using nlohmann::json;
+using testsupport::scenarioDir;
 
-std::string scenarioDir()
-{
-    const char* d = std::getenv("AMBREVALE_SCENARIO_DIR");
-    return d ? d : "";
-}
-
-json load(const std::string& name)
-{
-    std::ifstream in(scenarioDir() + "/" + name);
-    return json::parse(in, nullptr, false);
-}
+json load(const std::string& name) { return testsupport::loadScenarioDump(name); }
 
 // Whether a node of that class is anywhere under the node.
 bool contains(const json& node, const std::string& cls)

@@ -3,6 +3,8 @@
 // ordinary test run there is nothing to check and they skip.
 #include "engine/render/ImageIO.h"
 
+#include "tests/support/ScenarioDumps.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -14,25 +16,10 @@
 namespace {
 
 using nlohmann::json;
+using testsupport::childWithTag;
+using testsupport::scenarioDir;
 
-std::string scenarioDir()
-{
-    const char* d = std::getenv("AMBREVALE_SCENARIO_DIR");
-    return d ? d : "";
-}
-
-json load(const std::string& name)
-{
-    std::ifstream in(scenarioDir() + "/" + name);
-    return json::parse(in, nullptr, false);
-}
-
-json childWithTag(const json& node, int tag)
-{
-    for (const auto& c : node["children"])
-        if (c["tag"] == tag) return c;
-    return json();
-}
+json load(const std::string& name) { return testsupport::loadScenarioDump(name); }
 
 TEST(ScenarioCheck, sample)
 {

@@ -4,6 +4,8 @@
 #include "game/frame/GameDM.h"
 #include "game/frame/GameDMKeys.h"
 
+#include "tests/support/ScenarioDumps.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -16,25 +18,10 @@
 namespace {
 
 using nlohmann::json;
+using testsupport::childWithTag;
+using testsupport::scenarioDir;
 
-std::string scenarioDir()
-{
-    const char* d = std::getenv("AMBREVALE_SCENARIO_DIR");
-    return d ? d : "";
-}
-
-json load(const std::string& name)
-{
-    std::ifstream in(scenarioDir() + "/" + name);
-    return json::parse(in, nullptr, false);
-}
-
-json childWithTag(const json& node, int tag)
-{
-    for (const auto& c : node["children"])
-        if (c["tag"] == tag) return c;
-    return json();
-}
+json load(const std::string& name) { return testsupport::loadScenarioDump(name); }
 
 TEST(ScenarioCheck, startup)
 {
