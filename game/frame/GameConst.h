@@ -84,10 +84,26 @@ inline constexpr int DRESS_NUM = 6;
 inline constexpr int LOGIN_BONUS_DAY_NUM = 7;
 // Volume levels run 0..VOLUME_LEVEL_MAX (off, low, full).
 inline constexpr int VOLUME_LEVEL_MAX = 2;
+// Food: pieces made when the main screen is built (and the most there can
+// ever be), the floor cap of the timed fall, and the frames of a food picture.
+inline constexpr int INIT_FOOD_NORMAL_INSTANS = 300;
+inline constexpr int MAX_FOOD_NORMAL_FALL = 20;
+inline constexpr int ANIME_NUM_ESA = 1;
+// Experience of one food while the debug menu's unit switch is on.
+inline constexpr int MAX_EXP_DEBUG_UNIT = 100;
+// Gems for a watched video and for a post of the evolution popup.
+inline constexpr int ITEM_NUM_MOVIE_RECOVERY = 3;
+inline constexpr int ITEM_NUM_POST_TWITTER = 3;
+// Pages of the help pager.
+inline constexpr int MAX_HELP_PAGE = 4;
+// The body blink pattern of the heroine (used only with MAIN_CHARA_BODY_ANIMATION).
+inline constexpr int MAIN_CHARA_BODY_ANIMATION_PATTERN = 2;
 
 // --- Timers and intervals.
 inline constexpr float SEC_SP_ESA_TIME = 3600.0f;
 inline constexpr int HOUR_GACHA_RCOVER = 3;
+// One piece of food falls this often while the floor has room.
+inline constexpr float SEC_ESA_FALL_TIME = 2.5f;
 
 // --- Interstitial chances.
 inline constexpr float ODD_CLOSEPOP_INTERSTITIAL = 0.4f;
@@ -101,6 +117,24 @@ inline constexpr float TITLE_CHARA_Y = -262.0f;
 inline constexpr float TITLE_FUKIDASHI_X = 148.0f;
 inline constexpr float TITLE_FUKIDASHI_Y = 382.0f;
 inline constexpr int SIZE_OUTLINE_TITLE_START = 5;
+
+// --- Layout of the main screen and the stories (pixels; the reference point
+// is given where each is used).
+inline constexpr float EX_GAUGE_W_MAX = 648.0f;
+inline constexpr float EX_GAUGE_W_LEFT = 11.0f;
+inline constexpr float EX_GAUGE_W_RIGHT = 13.0f;
+inline constexpr float CHARA_MINI_POS_X_CENTER_GAP = 23.0f;
+inline constexpr float CHARA_MINI_POS_Y = -290.0f;
+inline constexpr float CHARA_MINI_HEAD_X = 159.0f;
+inline constexpr float CHARA_MINI_HEAD_Y = 328.0f;
+inline constexpr float CHARA_MINI_HEAD_ANCHOR_X = 0.5f;
+inline constexpr float CHARA_MINI_HEAD_ANCHOR_Y = 0.608f;
+inline constexpr float CHARA_MINI_FACE_X = 160.0f;
+inline constexpr float CHARA_MINI_FACE_Y = 270.0f;
+inline constexpr float CHARA_MINI_ATTENTION_Y = 612.0f;
+inline constexpr float CHARA_MINI_SERIF_Y = 507.0f;
+inline constexpr float Y_STORY_CHARA_ADJUST = -168.0f;
+inline constexpr float Y_STORY_IMAGE_ADJUST = 142.0f;
 
 // --- Text colours.
 inline constexpr engine::Color4B COLOR_TITLE_START = {255, 255, 255, 255};
@@ -138,9 +172,20 @@ inline constexpr const char* SE_AD_SPEAK = "se_ad_speak.mp3";
 inline constexpr const char* SE_ESA_DROP = "se_esa_drop.mp3";
 inline constexpr const char* SE_GACHA = "se_gacha.mp3";
 inline constexpr const char* BGM_OPENING = "bgm_op.mp3";
+// Story backgrounds: the opening's, then one per ending (true ending last).
+inline constexpr std::array<const char*, 6> BG_TALKS = {"bg_talk02.png", "bg_talk01.png", "bg_talk01.png",
+                                                        "bg_talk01.png", "bg_talk01.png", "bg_talk01.png"};
+// Ending music in ending order; the four endings use the first four.
+inline constexpr std::array<const char*, 7> BGM_ENDINGS = {"bgm_end1.mp3", "bgm_end2.mp3", "bgm_end3.mp3",
+                                                           "bgm_end4.mp3", "bgm_end5.mp3", "bgm_end6.mp3",
+                                                           "bgm_end7.mp3"};
+// Picture prefixes of the characters who can be dressed (the heroine).
+inline constexpr std::array<const char*, 1> DRESS_CHARAS = {"ab"};
 
 // --- Fixed texts that are not in the text table.
 inline constexpr const char* TXT_TITLE_START = "触摸开始";
+// A story line with this text is a white-flash effect line.
+inline constexpr const char* STORY_EFFECT_TAG = "<<effect>>";
 
 // --- Local notifications: tags (what the app side knows them by), identifiers and group key.
 inline constexpr int LOCAL_NOTIF_TAG_EXP_LARGE = 888888703;
