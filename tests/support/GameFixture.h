@@ -19,6 +19,8 @@
 #include "game/toolkit/MMRandom.h"
 #include "game/toolkit/MMTexp.h"
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioDevice.h"
 #include "engine/base/Clock.h"
 #include "engine/base/MainQueue.h"
 #include "engine/io/FileUtils.h"
@@ -34,10 +36,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace testsupport {
+
+// The first step of the game's two-step creation: allocation, then init().
+template <class T> engine::RefPtr<T> make()
+{
+    engine::RefPtr<T> p(new (std::nothrow) T());
+    if (!p || !p->init()) return {};
+    return p;
+}
 
 class GameFixture : public ::testing::Test {
 protected:
@@ -55,6 +66,10 @@ protected:
         host::Services::useScripted();
         host::CallLog::instance().clear();
         MMRandom::setSeedOverride(1);
+        engine::Clock::instance().useVirtual(kStartEpoch);
+        auto device = std::make_unique<engine::RecordingAudioDevice>();
+        audioDevice = device.get();
+        engine::AudioEngine::setDevice(std::move(device));
         startRoot();
     }
 
@@ -64,6 +79,7 @@ protected:
         InitScene::resetSharedInstanceForTests();
         IAPController::destroyInstance();
         engine::MainQueue::instance().clear();
+        engine::AudioEngine::end();
         ParamLoader::clearCachesForTests();
         MMRandom::clearSeedOverride();
         AsyncImageLoad::setTextureRequestForTests({});
@@ -124,17 +140,23 @@ protected:
         d->dispatchTouch(engine::TouchPhase::Ended, 0, p);
     }
 
-    template <class T> static engine::RefPtr<T> make()
+    // How many times a sound file was started.
+    int plays(const std::string& name) const
     {
-        engine::RefPtr<T> p(new (std::nothrow) T());
-        if (!p || !p->init()) return {};
-        return p;
+        int n = 0;
+        for (const auto& c : audioDevice->calls())
+            if (c.call == "play" && !c.args.empty() && c.args[0] == name) ++n;
+        return n;
     }
+
+    // 2026-01-01 00:00 UTC, where every test's wall clock starts.
+    static constexpr double kStartEpoch = 1767225600.0;
 
     ScratchDir scratch_{"game"};
     const std::string dataDir = scratch_.pathWithSlash();
     engine::Director* director = nullptr;
     InitScene* root = nullptr;
+    engine::RecordingAudioDevice* audioDevice = nullptr; // owned by the audio engine
 
 private:
     std::vector<std::string> savedPaths_;
