@@ -180,6 +180,8 @@ const std::vector<NotShipped> kNotShipped = {
     {"_it.png", LANG_IT_ENABLED, "Italian is off; the title falls back to English"},
     {"_es.png", LANG_ES_ENABLED, "Spanish is off; the title falls back to English"},
     {"_th.png", LANG_TH_ENABLED, "Thai is off; the title falls back to English"},
+    {"voice_serif_%02d%02d.mp3", VOICE_ENABLED_CHARA,
+     "the heroine's lines are not voiced; she makes the speak sound"},
 };
 
 class AssetAudit : public ::testing::Test {
