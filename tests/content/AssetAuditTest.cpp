@@ -153,6 +153,45 @@ std::map<std::string, std::function<std::vector<std::string>()>> patterns()
         {"par_gacha%02d.plist", fixed("par_gacha%02d.plist", range(1, 5))}, // the prize ranks
         {"%s.png", stageNames({0, 1, 2, 3, 4, 7, 15}, ".png")},
         {"%s.mp3", stageNames({9, 11, 12, 13, 14}, ".mp3")},
+        // The heroine's story bodies in each bought dress: every prefix_pose_variant
+        // body of the story tables, the pose left out.
+        {"chara_story_body_%s_%s_dress%02d.png",
+         [] {
+             std::set<std::string> bodies;
+             const std::pair<const char*, std::vector<size_t>> tables[] = {{"db_op_chara", {5, 7}},
+                                                                           {"db_story_chara", {5, 7}},
+                                                                           {"db_end_chara", {5, 7}},
+                                                                           {"db_fork_talk_param", {4}}};
+             for (const auto& [table, columns] : tables) {
+                 for (const auto& line : tableLines(table)) {
+                     std::vector<std::string> cells;
+                     std::istringstream row(line);
+                     for (std::string cell; std::getline(row, cell, '\t');)
+                         cells.push_back(cell);
+                     for (size_t c : columns) {
+                         if (c >= cells.size()) continue;
+                         const std::string& body = cells[c];
+                         const size_t first = body.find('_');
+                         const size_t second = body.find('_', first == std::string::npos ? first : first + 1);
+                         if (first == std::string::npos || second == std::string::npos) continue;
+                         const std::string prefix = body.substr(0, first);
+                         for (const char* dressable : DRESS_CHARAS)
+                             if (prefix == dressable)
+                                 bodies.insert(
+                                     prefix + "_" +
+                                     body.substr(second + 1, body.find('_', second + 1) - second - 1));
+                     }
+                 }
+             }
+             std::vector<std::string> out;
+             for (const auto& b : bodies)
+                 for (int d = 2; d <= DRESS_NUM; ++d) {
+                     char buf[128];
+                     std::snprintf(buf, sizeof buf, "chara_story_body_%s_dress%02d.png", b.c_str(), d);
+                     out.push_back(buf);
+                 }
+             return out;
+         }},
         {"%s_%d.png",
          [] {
              std::vector<std::string> out;
@@ -182,6 +221,9 @@ const std::vector<NotShipped> kNotShipped = {
     {"_th.png", LANG_TH_ENABLED, "Thai is off; the title falls back to English"},
     {"voice_serif_%02d%02d.mp3", VOICE_ENABLED_CHARA,
      "the heroine's lines are not voiced; she makes the speak sound"},
+    {"voice_OP_%02d.mp3", VOICE_ENABLED_STORY, "the stories are not voiced"},
+    {"voice_stage_%02d%02d%02d.mp3", VOICE_ENABLED_STORY, "the stories are not voiced"},
+    {"voice_END_%02d%02d.mp3", VOICE_ENABLED_STORY, "the stories are not voiced"},
 };
 
 class AssetAudit : public ::testing::Test {
