@@ -1,35 +1,843 @@
 #include "game/mainscreen/MainLayer.h"
 
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/action/ActionTint.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/scene/Director.h"
 
+#include "game/frame/AdController.h"
+#include "game/frame/AudioEngineMN.h"
+#include "game/frame/GameConst.h"
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
 #include "game/frame/ParamLoader.h"
+#include "game/frame/TransScenes.h"
+#include "game/front/HelpPop.h"
+#include "game/mainscreen/BackLayer.h"
+#include "game/mainscreen/CharaMini.h"
+#include "game/mainscreen/EsaController.h"
+#include "game/mainscreen/ExpCounter.h"
+#include "game/mainscreen/MenuLayer.h"
+#include "game/mainscreen/UpperMenu.h"
+#include "game/rewards/EvolutionPop.h"
+#include "game/rewards/GetPop.h"
+#include "game/story/StoryController.h"
+#include "game/story/StoryImage.h"
+#include "game/toolkit/MMBasePopup.h"
+#include "game/toolkit/MMRandom.h"
 #include "game/toolkit/MMUI.h"
+#include "game/toolkit/ParticleController.h"
+
+using engine::RefPtr;
+
+namespace {
+
+constexpr const char* kLogTag = "main";
+// Stage-table kind of the stage music.
+constexpr int kKindStageBgm = 12;
+
+// Two-step creation of a child: allocation without throwing, then init().
+template <class T> RefPtr<T> makeNode()
+{
+    RefPtr<T> p(new (std::nothrow) T());
+    if (!p || !p->init()) return {};
+    return p;
+}
+
+GameDM* store()
+{
+    InitScene* root = InitScene::sharedInstance();
+    return root ? root->gameDM.get() : nullptr;
+}
+
+AudioEngineMN* sound()
+{
+    InitScene* root = InitScene::sharedInstance();
+    return root ? root->audioEngine.get() : nullptr;
+}
+
+TransScenes* navigator()
+{
+    InitScene* root = InitScene::sharedInstance();
+    return root ? root->transScenes.get() : nullptr;
+}
+
+// Item i of a request list; 0 when the list is shorter.
+int requestItem(const engine::EventCustom* e, size_t i)
+{
+    const engine::Value& v = e->getUserData();
+    if (v.getType() != engine::Value::Type::Vector) return 0;
+    const engine::ValueVector& list = v.asValueVector();
+    return i < list.size() ? list[i].asInt() : 0;
+}
+
+// Tags of the children that hold the screen while they are there.
+bool holdsScreen(int tag)
+{
+    return tag == MainLayer::TAG_BONUS || tag == MainLayer::TAG_STORY || tag == MainLayer::TAG_FORK ||
+           tag == MainLayer::TAG_FLASH || (tag >= MainLayer::TAG_POP_DATABOOK && tag <= MainLayer::TAG_POP_LOGIN);
+}
+
+} // namespace
+
+const std::vector<std::string>& MainLayer::customEventNames()
+{
+    static const std::vector<std::string> names = {
+        CUSTOM_EVENT_GAME_START,
+        CUSTOM_EVENT_GAME_STOP,
+        CUSTOM_EVENT_MAIN_BGM_PLAY,
+        CUSTOM_EVENT_START_BONUS_STAGE,
+        CUSTOM_EVENT_SHOW_AD_INST_CLOSE_POP,
+        CUSTOM_EVENT_MENU_MAIN_HELP,
+        CUSTOM_EVENT_MENU_MAIN_SETTING,
+        CUSTOM_EVENT_MENU_MAIN_SC,
+        CUSTOM_EVENT_MENU_MAIN_EXPL,
+        CUSTOM_EVENT_MENU_MAIN_SHOP,
+        CUSTOM_EVENT_MENU_MAIN_DATA,
+        CUSTOM_EVENT_MENU_MAIN_DEBUG,
+        CUSTOM_EVENT_POP_HELP_OPEN,
+        CUSTOM_EVENT_POP_ITEM_OPEN,
+        CUSTOM_EVENT_POP_SHOP_OPEN,
+        CUSTOM_EVENT_POP_GET_OPEN,
+        CUSTOM_EVENT_POP_UNLOCK_OPEN,
+        CUSTOM_EVENT_POP_UNLOCK_RESULT_OPEN,
+        CUSTOM_EVENT_POP_OWNINST_OPEN,
+        CUSTOM_EVENT_POP_SERIES_WEB_OPEN,
+        CUSTOM_EVENT_POP_LOGIN_BONUS_OPEN,
+        CUSTOM_EVENT_POP_LOGIN_BONUS_RESULT_OPEN,
+        CUSTOM_EVENT_CHECK_LOGIN_BONUS,
+        CUSTOM_EVENT_TRANS_DRESS_SCENE,
+        CUSTOM_EVENT_TRANS_GACHA_SCENE,
+        CUSTOM_EVENT_TRANS_DATABOOK_SCENE,
+    };
+    return names;
+}
 
 MainLayer::MainLayer() = default;
+
 MainLayer::~MainLayer() = default;
 
 bool MainLayer::init()
 {
-    return MMBaseLayer::init();
+    if (!MMBaseLayer::init()) return false;
+    initTouch();
+    setAndroidkeyControll();
+    initCustomEvent();
+    if (InitScene* root = InitScene::sharedInstance()) root->loaded = true;
+    return true;
 }
 
 bool MainLayer::init(int from)
 {
     fromType = from;
-    InitScene* root = InitScene::sharedInstance();
-    if (root) root->loaded = true;
-    if (root && root->gameDM) stage = root->gameDM->getCharaStageNow();
+    if (GameDM* dm = store()) stage = dm->getCharaStageNow();
+    setBGM();
 
-    const std::string back = ParamLoader::getStageParam(0, stage);
-    if (!back.empty()) setBackLayer(back + ".png", TAG_BACK, Z_BACK, false, 1.0f);
-
-    const engine::Size vs = engine::Director::getInstance()->getVisibleSize();
-    if (auto label = MMUI::createLabel("main screen", engine::Vec2(vs.width / 2, vs.height / 2), 48,
-                                       ParamLoader::getFontName(), engine::Color3B::white()))
-        addChild(label, Z_PLACEHOLDER_LABEL, TAG_PLACEHOLDER_LABEL);
-
-    setAndroidkeyControll();
+    if (auto back = makeNode<BackLayer>(); back && back->init(BackLayer::TYPE_BACK, stage))
+        addChild(back, Z_BACK, TAG_BACK);
+    if (auto front = makeNode<BackLayer>(); front && front->init(BackLayer::TYPE_FRONT, stage))
+        addChild(front, Z_FRONT, TAG_FRONT);
+    if (auto counter = makeNode<ExpCounter>()) {
+        counter->expUpCallback = [this](int mark) { callbackExpUp(mark); };
+        addChild(counter, Z_EXP_COUNTER, TAG_EXP_COUNTER);
+    }
+    if (auto chara = makeNode<CharaMini>()) {
+        chara->init(stage);
+        addChild(chara, Z_CHARA, TAG_CHARA);
+    }
+    if (auto upper = makeNode<UpperMenu>()) {
+        upper->setMenuEnabled(false);
+        addChild(upper, Z_UPPER_MENU, TAG_UPPER_MENU);
+    }
+    if (auto menu = makeNode<MenuLayer>()) {
+        menu->setMenuEnabled(false);
+        addChild(menu, Z_MENU, TAG_MENU);
+    }
+    if (auto esa = makeNode<EsaController>()) {
+        addChild(esa, Z_ESA, TAG_ESA);
+        esa->init(stage);
+    }
+    if (auto image = makeNode<StoryImage>()) {
+        image->init(StoryImage::TYPE_MAIN);
+        addChild(image, Z_STORY_IMAGE, TAG_STORY_IMAGE);
+    }
+    // The special-food refill controller, the visitors and the login-bonus
+    // checker join the screen here as they are built.
+    checkStart();
     return true;
+}
+
+// --- children
+
+BackLayer* MainLayer::getBackLayer(int tag) const
+{
+    return dynamic_cast<BackLayer*>(getChildByTag(tag));
+}
+
+CharaMini* MainLayer::getChara() const
+{
+    return dynamic_cast<CharaMini*>(getChildByTag(TAG_CHARA));
+}
+
+EsaController* MainLayer::getEsaController() const
+{
+    return dynamic_cast<EsaController*>(getChildByTag(TAG_ESA));
+}
+
+ExpCounter* MainLayer::getExpCounter() const
+{
+    return dynamic_cast<ExpCounter*>(getChildByTag(TAG_EXP_COUNTER));
+}
+
+MenuLayer* MainLayer::getMenu() const
+{
+    return dynamic_cast<MenuLayer*>(getChildByTag(TAG_MENU));
+}
+
+UpperMenu* MainLayer::getUpperMenu() const
+{
+    return dynamic_cast<UpperMenu*>(getChildByTag(TAG_UPPER_MENU));
+}
+
+StoryImage* MainLayer::getStoryImage() const
+{
+    return dynamic_cast<StoryImage*>(getChildByTag(TAG_STORY_IMAGE));
+}
+
+// --- running and stopped
+
+void MainLayer::checkStart()
+{
+    GameDM* dm = store();
+    if ((dm && !dm->isInitPlay(1)) || fromType == FROM_ENDING) {
+        if (AudioEngineMN* s = sound()) s->bgmOpening();
+        showStoryOP();
+        return;
+    }
+    playBGM();
+    // The login bonus is checked here once its checker is on the screen.
+    startGame();
+}
+
+bool MainLayer::isScreenHeld() const
+{
+    if (progressionBusy || leaving) return true;
+    for (engine::Node* child : getChildren()) {
+        if (child == closingNode_ || !holdsScreen(child->getTag())) continue;
+        // A popup that has begun to close no longer holds the screen.
+        if (auto* popup = dynamic_cast<MMBasePopup*>(child); popup && popup->isClosing()) continue;
+        return true;
+    }
+    return false;
+}
+
+void MainLayer::startGame()
+{
+    if (running || isScreenHeld()) return;
+    touchEnabled = true;
+    AdController::showBannerAd(0);
+    if (UpperMenu* upper = getUpperMenu()) upper->setMenuEnabled(true);
+    if (MenuLayer* menu = getMenu()) menu->setMenuEnabled(true);
+    if (CharaMini* chara = getChara()) chara->startAction();
+    if (EsaController* esa = getEsaController()) esa->startFallTimer();
+    running = true;
+}
+
+void MainLayer::stopGame()
+{
+    if (!running) return;
+    touchEnabled = false;
+    if (CharaMini* chara = getChara()) chara->stopAction();
+    if (UpperMenu* upper = getUpperMenu()) upper->setMenuEnabled(false);
+    if (MenuLayer* menu = getMenu()) menu->setMenuEnabled(false);
+    if (EsaController* esa = getEsaController()) esa->stopFallTimer();
+    AdController::hideBannerAd(0);
+    running = false;
+}
+
+// --- touches
+
+bool MainLayer::onTouchBegan(engine::Touch* touch, engine::Event*)
+{
+    if (!touchEnabled) return false;
+    const engine::Vec2 p = touch->getLocation();
+    EsaController* esa = getEsaController();
+    if (esa && esa->tapEsa(p)) return true;
+    if (CharaMini* chara = getChara()) chara->tapBegin(p);
+    return true;
+}
+
+void MainLayer::onTouchMoved(engine::Touch* touch, engine::Event*)
+{
+    if (!touchEnabled) return;
+    if (EsaController* esa = getEsaController()) esa->tapEsa(touch->getLocation());
+}
+
+void MainLayer::onTouchEnded(engine::Touch*, engine::Event*) {}
+
+// --- progression
+
+void MainLayer::callbackExpUp(int mark)
+{
+    if (mark == 0) return;
+    if (mark == 1) {
+        // The refill popup opens here when the stock is empty, once it is built.
+        startGame();
+        return;
+    }
+    startExpUpEvent(mark);
+}
+
+void MainLayer::startExpUpEvent(int mark)
+{
+    stopGame();
+    progressionBusy = true;
+    runAction(engine::Sequence::create(engine::DelayTime::create(TIME_MARK_CHECK),
+                                       engine::CallFunc::create([this, mark] {
+                                           gaugeMark = mark;
+                                           if (!checkStoryEvent()) {
+                                               progressionBusy = false;
+                                               startGame();
+                                           }
+                                       })));
+}
+
+bool MainLayer::checkStoryEvent()
+{
+    debugLog("[BugCheck]:[MainLayer::checkStoryEvent][init]");
+    GameDM* dm = store();
+    const int limit = std::min(gaugeMark, STAGE_STORY_NUM);
+    debugLog("[BugCheck]:[MainLayer::checkStoryEvent][100]");
+    for (int i = 1; dm && i <= limit - 1; ++i) {
+        if (dm->isUnlockStoryNowStage(i)) continue;
+        const std::string n = std::to_string(i);
+        debugLog("[BugCheck]:[MainLayer::checkStoryEvent][ストーリーあり]:1:[" + n + "]");
+        showStoryStage(stage, i + 1);
+        debugLog("[BugCheck]:[MainLayer::checkStoryEvent][ストーリーあり]:2:[" + n + "]");
+        setDBUnlockStage(stage, i);
+        debugLog("[BugCheck]:[MainLayer::checkStoryEvent][ストーリーあり]:3:[" + n + "]");
+        progressionBusy = true;
+        return true;
+    }
+    debugLog("[BugCheck]:[MainLayer::checkStoryEvent][200]");
+    if (gaugeMark > STAGE_STORY_NUM) {
+        debugLog("[BugCheck]:[MainLayer::checkStoryEvent][進化あり]");
+        if (AudioEngineMN* s = sound()) s->stopBgm();
+        progressionBusy = true;
+        checkEvolusion();
+        return true;
+    }
+    debugLog("[BugCheck]:[MainLayer::checkStoryEvent][300]");
+    return false;
+}
+
+void MainLayer::checkEvolusion()
+{
+    if (stage == STAGE_NORMAL) {
+        if (STAGE_EX > 1) {
+            showFork();
+            return;
+        }
+        startEvolution(stage + 1);
+        return;
+    }
+    if (stage > STAGE_NORMAL) {
+        if (leaving) return;
+        if (!TransScenes::isScreenRegistered(TransScenes::Screen::Ending)) {
+            notBuiltYet("the ending");
+            return;
+        }
+        leaving = true;
+        removeCustomEvent();
+        if (TransScenes* nav = navigator()) nav->toEndingScene(stage - STAGE_NORMAL);
+        return;
+    }
+    startEvolution(stage + 1);
+}
+
+void MainLayer::startEvolution(int newStage)
+{
+    progressionBusy = true;
+    stage = std::clamp(newStage, 1, STAGE_ALL);
+    if (GameDM* dm = store()) {
+        // The new stage and its empty gauge are saved together, so that a
+        // kill during the flash never gives the new stage a full gauge.
+        dm->setCharaStageNow(stage);
+        dm->initUnlockStoryNowStage();
+        dm->setExp(0);
+        dm->saveMainData();
+        dm->saveSubData();
+    }
+    if (EsaController* esa = getEsaController()) esa->updateStage(stage);
+    AdController::hideBannerAd(0);
+    setBGM();
+    if (AudioEngineMN* s = sound()) s->seEvolution();
+    ParticleController::evolution(this, engine::Vec2(engine::Director::getInstance()->getVisibleSize().width / 2, 0));
+    fadeInEffect();
+}
+
+void MainLayer::fadeInEffect()
+{
+    auto* flash = dynamic_cast<engine::LayerColor*>(getChildByTag(TAG_FLASH));
+    if (!flash) {
+        auto made = MMUI::createColorLayerFull(engine::Color4B(255, 255, 255, 255));
+        if (!made) return;
+        // The flash takes every touch: nothing under it may be pressed.
+        auto swallow = engine::EventListenerTouchOneByOne::create();
+        if (swallow) {
+            swallow->setSwallowTouches(true);
+            swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+            engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow,
+                                                                                                          made);
+        }
+        addChild(made, Z_FLASH, TAG_FLASH);
+        flash = made.get();
+    }
+    flash->stopAllActions();
+    flash->setOpacity(0);
+    flash->runAction(engine::Sequence::create(
+        engine::DelayTime::create(TIME_FLASH_WAIT), engine::FadeIn::create(TIME_FLASH_IN),
+         engine::CallFunc::create([this] {
+             if (CharaMini* chara = getChara()) chara->evolusion(stage);
+             scheduleOnce([this](float dt) { replaceStage(dt); }, TIME_REPLACE_STAGE, "replaceStage");
+         }),
+         engine::DelayTime::create(TIME_FLASH_HOLD), engine::FadeOut::create(TIME_FLASH_OUT),
+         engine::RemoveSelf::create()));
+}
+
+void MainLayer::replaceStage(float)
+{
+    if (BackLayer* back = getBackLayer(TAG_BACK)) back->replaceBg(BackLayer::TYPE_BACK, stage);
+    if (BackLayer* front = getBackLayer(TAG_FRONT)) front->replaceBg(BackLayer::TYPE_FRONT, stage);
+    if (ExpCounter* counter = getExpCounter()) counter->reset();
+    gaugeMark = 0;
+    showEvolusionPopup();
+}
+
+void MainLayer::showFork()
+{
+    // The branching question opens here once it is built; until then the
+    // game waits at the full gauge of the last normal stage.
+    notBuiltYet("the branching question");
+}
+
+void MainLayer::callbackFork(int newStage)
+{
+    startEvolution(newStage);
+    setDBUnlockFork();
+}
+
+void MainLayer::showStoryOP()
+{
+    showStoryStage(0, 0);
+}
+
+void MainLayer::showStoryStage(int storyStage, int number)
+{
+    const StoryController::Type type = storyStage == 0 ? StoryController::TYPE_OP : StoryController::TYPE_STAGE;
+    RefPtr<StoryController> story(new (std::nothrow) StoryController());
+    if (!story || !story->init() || !story->init(type, storyStage, number)) return;
+    StoryController* raw = story.get();
+    story->closeCallback = [this, raw](int closed) { runClosing(raw, [this, closed] { callbackCloseStory(closed); }); };
+    progressionBusy = true;
+    if (CharaMini* chara = getChara()) chara->hide();
+    addChild(story, Z_STORY, TAG_STORY);
+    story->startShow();
+}
+
+void MainLayer::callbackCloseStory(int type)
+{
+    if (CharaMini* chara = getChara()) chara->show();
+    if (type == StoryController::TYPE_OP) {
+        showStoryStage(stage, 1);
+        return;
+    }
+    if (type != StoryController::TYPE_STAGE) return;
+    GameDM* dm = store();
+    if (dm && !dm->isInitPlay(1)) {
+        dm->setInitPlay(1, true);
+        setDBUnlockStage(stage, 0);
+        progressionBusy = false;
+        showHelpPopup(true);
+    } else {
+        if (checkStoryEvent()) return;
+        progressionBusy = false;
+        if (gaugeMark != 0) {
+            InitScene* root = InitScene::sharedInstance();
+            if (root && root->random && root->random->randomBernoulliAtOnce(ODD_CLOSESTORY_INTERSTITIAL))
+                AdController::showInterStitial(2);
+            startGame();
+        } else {
+            checkReviewPopShow();
+            setDBUnlockStage(stage, 0);
+        }
+    }
+    playBGM();
+}
+
+void MainLayer::callbackEvolusionPopupClose(int)
+{
+    showStoryStage(stage, 1);
+}
+
+void MainLayer::setDBUnlockStage(int storyStage, int story)
+{
+    GameDM* dm = store();
+    if (!dm) return;
+    if (!dm->isUnlockStory(storyStage, story)) {
+        dm->setUnlockStory(storyStage, story, true);
+        dm->setDataStoryNew(storyStage, story, true);
+        dm->saveGameData();
+        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+            CUSTOM_EVENT_MENU_DATA_CHECK_SHOW_NEW);
+    }
+    dm->setUnlockStoryNowStage(story, true);
+    dm->saveMainData();
+    dm->saveSubData();
+}
+
+void MainLayer::setDBUnlockFork()
+{
+    GameDM* dm = store();
+    if (!dm || dm->isUnlockFork()) return;
+    dm->setUnlockFork(true);
+    dm->setDataForkNew(true);
+    dm->saveDataAll();
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MENU_DATA_CHECK_SHOW_NEW);
+}
+
+void MainLayer::checkReviewPopShow()
+{
+    if (stage != 1) {
+        if (GameDM* dm = store()) {
+            dm->setEvolutionCount(dm->getEvolutionCount() + 1);
+            dm->saveMainData();
+        }
+        AdController::showInterStitial(0);
+    }
+    startGame();
+}
+
+void MainLayer::setBGM()
+{
+    const std::string name = ParamLoader::getStageParam(kKindStageBgm, stage);
+    stageBgmName = name.empty() ? std::string() : name + ".mp3";
+}
+
+void MainLayer::playBGM()
+{
+    if (stageBgmName.empty()) return;
+    if (AudioEngineMN* s = sound()) s->playBGMCV(stageBgmName, true);
+}
+
+// --- the hub
+
+void MainLayer::initCustomEvent()
+{
+    using Handler = std::function<void(engine::EventCustom*)>;
+    const std::vector<Handler> handlers = {
+        [this](engine::EventCustom*) { startGame(); },
+        [this](engine::EventCustom*) { stopGame(); },
+        [this](engine::EventCustom*) { playBGM(); },
+        [this](engine::EventCustom*) { startReadyBonus(); },
+        [this](engine::EventCustom*) { showInterstitialClosePop(); },
+        [this](engine::EventCustom*) { showHelpPopup(false); },
+        [this](engine::EventCustom*) { showSettingPopup(); },
+        [this](engine::EventCustom*) { showScPopup(); },
+        [this](engine::EventCustom*) { menuEventExpLarge(); },
+        [this](engine::EventCustom*) {
+            if (GameDM* dm = store()) dm->saveSubData();
+            showItemPopup();
+        },
+        [this](engine::EventCustom*) {
+            if (GameDM* dm = store()) dm->saveSubData();
+            showDatabookPopup();
+        },
+        [this](engine::EventCustom*) { menuEventDebug(); },
+        [this](engine::EventCustom*) { showHelpPopup(false); },
+        [this](engine::EventCustom*) { showItemPopup(); },
+        [this](engine::EventCustom*) { showShopPopup(); },
+        [this](engine::EventCustom* e) { showGetPopup(requestItem(e, 0), requestItem(e, 1), requestItem(e, 2)); },
+        [this](engine::EventCustom* e) {
+            showUnlockPopup(requestItem(e, 0), requestItem(e, 1), requestItem(e, 2));
+        },
+        [this](engine::EventCustom* e) { showUnlockResultPopup(requestItem(e, 0), requestItem(e, 1)); },
+        [this](engine::EventCustom*) {
+            if (AdController::checkShowNative()) showOwnInstPopup();
+        },
+        [this](engine::EventCustom*) { showSeriesWebPopup(); },
+        [this](engine::EventCustom* e) { showLoginBonusPopup(requestItem(e, 0)); },
+        [this](engine::EventCustom* e) { showLoginBonusResultPopup(requestItem(e, 0)); },
+        [this](engine::EventCustom*) { checkLoginManagerEvent(); },
+        [this](engine::EventCustom*) { transDressSceneEvent(); },
+        [this](engine::EventCustom*) { transGachaSceneEvent(); },
+        [this](engine::EventCustom* e) {
+            transDatabookSceneEvent(requestItem(e, 0), requestItem(e, 1), requestItem(e, 2));
+        },
+    };
+    removeCustomEvent();
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    const std::vector<std::string>& names = customEventNames();
+    for (size_t i = 0; i < names.size() && i < handlers.size(); ++i)
+        customListeners_.push_back(dispatcher->addCustomEventListener(names[i], handlers[i]));
+}
+
+void MainLayer::removeCustomEvent()
+{
+    // Only this screen's own listeners go: the next screen may already
+    // listen to the same names.
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    for (engine::EventListenerCustom* listener : customListeners_) dispatcher->removeEventListener(listener);
+    customListeners_.clear();
+}
+
+void MainLayer::menuEventExpLarge()
+{
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(CUSTOM_EVENT_EXP_COUNTER_ADD_SP);
+    stopGame();
+    if (StoryImage* image = getStoryImage()) image->show(stage);
+}
+
+void MainLayer::menuEventDebug()
+{
+    if (!TransScenes::isScreenRegistered(TransScenes::Screen::Debug)) {
+        notBuiltYet("the debug menu");
+        return;
+    }
+    if (!beginLeaving()) return;
+    if (TransScenes* nav = navigator()) nav->toDebugScene();
+    AdController::hideBannerAd(0);
+}
+
+void MainLayer::showInterstitialClosePop()
+{
+    InitScene* root = InitScene::sharedInstance();
+    if (!root || !root->random || !root->random->randomBernoulliAtOnce(ODD_CLOSEPOP_INTERSTITIAL)) return;
+    if (AdController::checkShowNative()) AdController::showInterStitial(1);
+}
+
+void MainLayer::closePopupGeneral(int result)
+{
+    if (result < 1) return;
+    if (result == 2) showInterstitialClosePop();
+    startGame();
+}
+
+void MainLayer::closePopupWithEvolusion(int)
+{
+    if (auto* pop = dynamic_cast<EvolutionPop*>(getChildByTag(TAG_POP_EVOLUTION))) pop->closePopupForce();
+}
+
+void MainLayer::closeItemPopup(int result)
+{
+    switch (result) {
+    case 3: startReadyBonus(); break;
+    case 2: showShopPopup(); break;
+    case 1:
+        showInterstitialClosePop();
+        startGame();
+        break;
+    default: break;
+    }
+}
+
+void MainLayer::closeHelpCallback(bool automatic)
+{
+    // On the first play the login bonus is checked here once its checker is built.
+    if (!automatic) showInterstitialClosePop();
+    startGame();
+}
+
+void MainLayer::closeUnlockPopup(int type, int key, int index)
+{
+    if (type == 0 && key > 0) showUnlockResultPopup(key, index);
+}
+
+void MainLayer::closeUnlockResultPopup(int, int)
+{
+    // The collection book plays the entry's unlock here once it is built.
+}
+
+void MainLayer::checkLoginManagerEvent()
+{
+    // The login bonus is checked here once its checker is on the screen.
+}
+
+void MainLayer::transDressSceneEvent()
+{
+    if (!TransScenes::isScreenRegistered(TransScenes::Screen::Dress)) {
+        notBuiltYet("the dress-up screen");
+        return;
+    }
+    if (!beginLeaving()) return;
+    if (TransScenes* nav = navigator()) nav->toDressScene();
+}
+
+void MainLayer::transGachaSceneEvent()
+{
+    if (!TransScenes::isScreenRegistered(TransScenes::Screen::Gacha)) {
+        notBuiltYet("the gacha");
+        return;
+    }
+    if (!beginLeaving()) return;
+    if (TransScenes* nav = navigator()) nav->toGachaScene();
+}
+
+void MainLayer::transDatabookSceneEvent(int type, int bookStage, int number)
+{
+    // The replay is pushed over this screen and pops back to it, so the
+    // listeners stay.
+    if (!TransScenes::isScreenRegistered(TransScenes::Screen::Databook)) {
+        notBuiltYet("the collection-book replay");
+        return;
+    }
+    if (TransScenes* nav = navigator()) nav->toDatabookScene(type, bookStage, number);
+}
+
+bool MainLayer::beginLeaving()
+{
+    if (leaving) return false;
+    leaving = true;
+    stopGame();
+    removeCustomEvent();
+    return true;
+}
+
+// --- popup openers
+
+void MainLayer::addPopup(engine::Node* popup, int tag, int z)
+{
+    addChild(popup, z, tag);
+}
+
+void MainLayer::runClosing(engine::Node* node, const std::function<void()>& callback)
+{
+    RefPtr<engine::Node> keep(node);
+    engine::Node* outer = closingNode_;
+    closingNode_ = node;
+    callback();
+    closingNode_ = outer;
+}
+
+void MainLayer::showHelpPopup(bool automatic)
+{
+    stopGame();
+    RefPtr<HelpPop> help(new (std::nothrow) HelpPop());
+    if (!help || !help->init()) {
+        startGame();
+        return;
+    }
+    help->init(automatic);
+    HelpPop* raw = help.get();
+    help->closeCallback = [this, raw](bool first) { runClosing(raw, [this, first] { closeHelpCallback(first); }); };
+    addPopup(help, TAG_POP_HELP, Z_POP);
+}
+
+void MainLayer::showEvolusionPopup()
+{
+    if (auto* open = dynamic_cast<EvolutionPop*>(getChildByTag(TAG_POP_EVOLUTION))) {
+        open->startShowPopup();
+        return;
+    }
+    RefPtr<EvolutionPop> pop(new (std::nothrow) EvolutionPop());
+    if (!pop || !pop->init()) {
+        callbackEvolusionPopupClose(1);
+        return;
+    }
+    pop->init(stage);
+    EvolutionPop* raw = pop.get();
+    pop->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { callbackEvolusionPopupClose(r); }); };
+    addPopup(pop, TAG_POP_EVOLUTION, Z_POP);
+    pop->startShowPopup();
+}
+
+void MainLayer::showGetPopup(int item, int scene, int kind)
+{
+    RefPtr<GetPop> pop(new (std::nothrow) GetPop());
+    if (!pop || !pop->init()) return;
+    pop->init(item, scene);
+    GetPop* raw = pop.get();
+    if (kind == 1)
+        pop->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { closePopupGeneral(r); }); };
+    else if (kind == 2)
+        pop->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { closePopupWithEvolusion(r); }); };
+    addPopup(pop, TAG_POP_GET, Z_POP_TOP);
+    pop->startShowPopup();
+}
+
+void MainLayer::showSettingPopup()
+{
+    notBuiltYet("the settings popup");
+}
+
+void MainLayer::showScPopup()
+{
+    notBuiltYet("the update-information popup");
+}
+
+void MainLayer::showItemPopup()
+{
+    notBuiltYet("the bonus-stage item popup");
+}
+
+void MainLayer::showDatabookPopup()
+{
+    notBuiltYet("the collection book");
+}
+
+void MainLayer::showShopPopup()
+{
+    notBuiltYet("the gem shop");
+}
+
+void MainLayer::showUnlockPopup(int, int, int)
+{
+    notBuiltYet("the medal unlock popup");
+}
+
+void MainLayer::showUnlockResultPopup(int, int)
+{
+    notBuiltYet("the unlock result popup");
+}
+
+void MainLayer::showLoginBonusPopup(int)
+{
+    notBuiltYet("the login bonus calendar");
+}
+
+void MainLayer::showLoginBonusResultPopup(int)
+{
+    notBuiltYet("the login bonus result");
+}
+
+void MainLayer::showSeriesWebPopup()
+{
+    notBuiltYet("the series web popup");
+}
+
+void MainLayer::showOwnInstPopup()
+{
+    notBuiltYet("the house-ad popup");
+}
+
+void MainLayer::startReadyBonus()
+{
+    notBuiltYet("the bonus stage");
+}
+
+// --- helpers
+
+void MainLayer::notBuiltYet(const std::string& what)
+{
+    if (notBuiltLogged_.insert(what).second) engine::Log::info(kLogTag, what + " is not in this build yet");
+}
+
+void MainLayer::debugLog(const std::string& line)
+{
+    if (GameDM* dm = store()) {
+        dm->addDebugLog(line);
+        dm->saveDebugData();
+    }
 }
