@@ -58,9 +58,9 @@ TEST(TextFormat, LeavesEverythingElseAsText)
         {"100%", 7, 7, "100%"},
         {"%", 7, 7, "%"},
         {"%l", 7, 7, "%l"},
-        {"%d", "A", 7, "%d"},             // a text argument for %d stays as written
-        {"%s %s %s", "A", 7, "A 7 %s"},   // no third argument
-        {"%d %d", "A", 7, "%d 7"},        // the refused argument is still used up
+        {"%d", "A", 7, "%d"},           // a text argument for %d stays as written
+        {"%s %s %s", "A", 7, "A 7 %s"}, // no third argument
+        {"%d %d", "A", 7, "%d 7"},      // the refused argument is still used up
         {"%5d|%s", "A", "B", "%5d|B"},
     };
     for (const Case& c : cases)
