@@ -4,9 +4,11 @@
 // whether a video is ready, show one with the name of a custom event, and
 // later hear that event once with a bool (true: watched to the end).
 //
-// Videos go to the rewarded-video network, except for Japanese players,
-// who are routed to the second network. Banners, native-ad placements and
-// the entries of networks this platform does not carry do nothing.
+// Videos go to the rewarded-video network. The second network's video route
+// is kept for language 0 (Japanese), but the ad routing's language is always
+// Simplified Chinese in this build, so that route is never taken. Banners,
+// native-ad placements and the entries of networks this platform does not
+// carry do nothing.
 #pragma once
 
 #include <string>
@@ -93,6 +95,7 @@ public:
     static void hideAMoadNative(int n);
 
 private:
-    // Japanese players take the second network's video route.
+    // Language 0 would take the second network's video route; never true in
+    // this build, whose ad-routing language is always Simplified Chinese.
     static bool isSecondRoute();
 };

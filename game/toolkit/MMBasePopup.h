@@ -5,11 +5,12 @@
 // that hands an int result to the owner's closeCallback, the immediate close
 // and the animated entrance of a close button.
 //
-// A popup closes once: the first startClosePopup, closePopup or outside
-// close wins, later ones are ignored, and from that moment the buttons on
-// the picture no longer take touches, so an owner's callback never runs
-// twice. The popup is kept alive while its callback runs, so the owner may
-// open the next popup from it.
+// A popup closes once: the first startClosePopup, endClosePopupPre,
+// closePopup or touchEnd close wins, later ones are ignored, and from that
+// moment the buttons on the picture no longer take touches and the show
+// does not start again, so an owner's callback never runs twice. The popup
+// is kept alive while its callback runs, so the owner may open the next
+// popup from it.
 #pragma once
 
 #include "engine/event/EventListenerTouchOneByOne.h"
@@ -107,8 +108,11 @@ public:
     // picture's child with tag when useDefaultTag is false.
     void showCloseButtonAction(float delay, bool useDefaultTag, int tag);
 
+    // Neither is called by the base: the popup has no listener of its own
+    // for touches outside the picture. touchEnd closes with 1 when
+    // isOutsideClose is set, so a popup that wants to close on an outside
+    // touch sets the flag and calls it from a listener it registers itself.
     virtual void touchBegan(engine::Touch* touch);
-    // Closes with 1 when the outside-close flag is set.
     virtual void touchEnd(engine::Touch* touch);
 
     // Played when the animated close starts; empty plays nothing.

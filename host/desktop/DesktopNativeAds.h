@@ -1,5 +1,7 @@
-// Native ads on the desktop: there is always a house ad to show, so every
-// load after init reports loaded.
+// Native ads on the desktop: there is no ad network and nothing is drawn.
+// Every load after init reports loaded, so the game takes its path for a
+// ready ad and leaves the ad's place empty; a load before init is logged and
+// reports nothing.
 #pragma once
 
 #include "host/NativeAds.h"

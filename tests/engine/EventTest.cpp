@@ -87,6 +87,36 @@ TEST_F(Events, CustomEventsRunOverASnapshot)
     EXPECT_EQ(log, (Calls{"first", "y0"}));
 }
 
+TEST_F(Events, ListenerRemovedByHandleDuringADispatchIsNotCalledLater)
+{
+    // A component drops only its own listener, from inside the same event.
+    auto* d = events();
+    EventListenerCustom* second = nullptr;
+    d->addCustomEventListener("x", [&](EventCustom*) {
+        log.push_back("first");
+        d->removeEventListener(second);
+    });
+    second = d->addCustomEventListener("x", [&](EventCustom*) { log.push_back("second"); });
+    d->addCustomEventListener("x", [&](EventCustom*) { log.push_back("third"); });
+    d->dispatchCustomEvent("x");
+    d->dispatchCustomEvent("x");
+    EXPECT_EQ(log, (Calls{"first", "third", "first", "third"}));
+
+    // The same for touches: the one below is dropped by the one above.
+    log.clear();
+    Node* lower = addNode(scene, 0);
+    Node* upper = addNode(scene, 1);
+    EventListenerTouchOneByOne* below = listen(lower, "below", true);
+    auto* above = listen(upper, "above", false);
+    above->onTouchBegan = [&](Touch*, Event*) {
+        log.push_back("above:began");
+        d->removeEventListener(below);
+        return false;
+    };
+    tap();
+    EXPECT_EQ(log, Calls{"above:began"});
+}
+
 TEST_F(Events, TouchesGoInReverseDrawOrder)
 {
     Node* parent = addNode(scene);

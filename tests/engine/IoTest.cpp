@@ -9,13 +9,13 @@
 
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -267,34 +267,48 @@ TEST_F(Io, AtomicWriteFailsCleanlyWhereItCannotWrite)
 {
     spit(dir_ + "plain", "x");
     fs::create_directory(dir_ + "folder");
-    fs::create_directory(dir_ + "locked");
-    spit(dir_ + "locked/state", "old");
-    chmod((dir_ + "locked").c_str(), 0500);
-    const bool lockedBites = access((dir_ + "locked").c_str(), W_OK) != 0; // not when running as root
+    fs::create_directory(dir_ + "full");
+    spit(dir_ + "full/state", "old");
 
     struct Case {
         const char* what;
         std::string path;
-        bool skip;
+        bool diskRefuses;
     } cases[] = {
         {"parent is a regular file", dir_ + "plain/state", false},
         {"missing parent folder", dir_ + "nowhere/state", false},
         {"target is a folder", dir_ + "folder", false},
-        {"read-only folder", dir_ + "locked/state", !lockedBites},
+        {"the disk refuses the write", dir_ + "full/state", true},
         {"empty name", "", false},
     };
     for (const auto& c : cases) {
-        if (c.skip) continue;
         logged_.clear();
-        EXPECT_FALSE(atomicfile::write(c.path, "new")) << c.what;
-        EXPECT_EQ(logged_.size(), 1u) << c.what << ": one line for one failed save";
-        EXPECT_FALSE(plist::writeFile(c.path, Value(ValueMap{}))) << c.what;
+        // A file-size limit of one byte makes every write past it fail, as a
+        // full disk would, whoever runs the test (root included).
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto savedSignal = signal(SIGXFSZ, SIG_IGN);
+        if (c.diskRefuses) {
+            rlimit tiny = saved;
+            tiny.rlim_cur = 1;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        }
+        const bool wrote = atomicfile::write(c.path, "new");
+        const size_t lines = logged_.size();
+        const bool wrotePlist = plist::writeFile(c.path, Value(ValueMap{{"k", "v"}}));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, savedSignal);
+
+        EXPECT_FALSE(wrote) << c.what;
+        EXPECT_EQ(lines, 1u) << c.what << ": one line for one failed save";
+        EXPECT_FALSE(wrotePlist) << c.what;
     }
     EXPECT_EQ(slurp(dir_ + "plain"), "x");
     EXPECT_TRUE(fs::is_directory(dir_ + "folder"));
     EXPECT_TRUE(fs::is_empty(dir_ + "folder"));
-    chmod((dir_ + "locked").c_str(), 0700);
-    EXPECT_EQ(slurp(dir_ + "locked/state"), "old");
+    EXPECT_EQ(slurp(dir_ + "full/state"), "old");
+    EXPECT_EQ(listDir(dir_ + "full"), std::vector<std::string>{"state"})
+        << "no temporary file is left behind";
 }
 
 TEST_F(Io, DamagedStateFileNeverReplacesTheGoodBackup)

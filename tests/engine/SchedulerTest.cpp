@@ -1,6 +1,7 @@
 #include "engine/scene/Node.h"
 #include "tests/support/FrameDriver.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ struct UpdateCounter : Node {
     {
         ++updates;
         total += dt;
+    }
+};
+
+// Runs a hook from its update(), to change the scene graph mid-frame.
+struct UpdateHook : Node {
+    std::function<void()> hook;
+    void update(float) override
+    {
+        if (hook) hook();
     }
 };
 
@@ -170,4 +180,80 @@ TEST_F(Schedules, RemovingTheParentFromACallbackIsSafe)
     EXPECT_TRUE(siblingGone);
     EXPECT_EQ(laterCalls, 0);
     EXPECT_EQ(siblingCalls, 0);
+}
+
+TEST_F(Schedules, NodeAddedDuringAFrameStartsItsTimersNextFrame)
+{
+    for (bool fromUpdate : {false, true}) {
+        SCOPED_TRACE(fromUpdate ? "added from an update" : "added from a timer");
+        RefPtr<UpdateCounter> added;
+        int ticks = 0;
+        auto spawn = [&] {
+            if (added) return;
+            added = makeRef<UpdateCounter>();
+            added->schedule([&](float) { ++ticks; }, "tick");
+            added->scheduleUpdate();
+            scene->addChild(added);
+        };
+        auto spawner = makeRef<UpdateHook>();
+        scene->addChild(spawner);
+        if (fromUpdate) {
+            spawner->hook = spawn;
+            spawner->scheduleUpdate();
+        } else {
+            spawner->schedule([&](float) { spawn(); }, "spawn");
+        }
+        runFrames(1);
+        ASSERT_TRUE(added);
+        EXPECT_EQ(ticks, 0);
+        EXPECT_EQ(added->updates, 0);
+        runFrames(1);
+        EXPECT_EQ(ticks, 1);
+        EXPECT_EQ(added->updates, 1);
+        spawner->removeFromParent();
+        added->removeFromParent();
+    }
+}
+
+TEST_F(Schedules, EntriesRemovedDuringAFrameAreClearedAfterIt)
+{
+    struct Case {
+        const char* name;
+        // Makes the first node drop its entry during the first frame.
+        std::function<void(UpdateHook*)> arm;
+    };
+    const Case cases[] = {
+        {"a timer unschedules its node's last timer",
+         [](UpdateHook* n) { n->schedule([n](float) { n->unschedule("t"); }, "t"); }},
+        {"a node destroyed by its own timer",
+         [](UpdateHook* n) { n->schedule([n](float) { n->removeFromParent(); }, "t"); }},
+        {"a node destroyed in its update",
+         [](UpdateHook* n) {
+             n->hook = [n] { n->removeFromParent(); };
+             n->scheduleUpdate();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RefPtr<UpdateCounter>> others;
+        std::vector<int> ticks(3, 0);
+        {
+            auto first = makeRef<UpdateHook>();
+            scene->addChild(first);
+            c.arm(first.get());
+        }
+        for (int i = 0; i < 3; ++i) {
+            others.push_back(makeRef<UpdateCounter>());
+            others[i]->schedule([&ticks, i](float) { ++ticks[i]; }, "t");
+            others[i]->scheduleUpdate();
+            scene->addChild(others[i]);
+        }
+        runFrames(3);
+        // The nodes after the dropped entry miss no frame.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(ticks[i], 3) << "node " << i;
+            EXPECT_EQ(others[i]->updates, 3) << "node " << i;
+        }
+        scene->removeAllChildren();
+    }
 }

@@ -1,8 +1,10 @@
 # Runs one scenario: a fresh work directory (it is also the data directory's
 # parent and the current directory, so the script's dumps land in it), the
-# game headless under the script, then the scenario's checks, when it has any.
+# game headless under the script, then the scenario's checks, when it has any;
+# a scenario that has checks fails when none of them ran.
 #   -DGAME=<ambrevale> -DSCRIPT=<file.txt> -DWORK=<dir> -DASSETS=<dir>
 #   -DCHECKS=<ambrevale_tests> -DFILTER=<gtest filter>
+#   -DCHECK_NAME=<name as in the filter> -DCHECK_SOURCES=<folder of the check sources>
 # A script line "# options: ARGS" adds ARGS to the game's command line.
 file(STRINGS ${SCRIPT} option_lines REGEX "^# options: ")
 set(extra_args "")
@@ -22,10 +24,65 @@ if(NOT game_status EQUAL 0)
   message(FATAL_ERROR "the script failed (exit status ${game_status})")
 endif()
 if(CHECKS)
+  # Whether the scenario has checks: a checks file named after it (assets_walk
+  # -> AssetsWalkScenarioCheckTest.cpp), or a ScenarioCheck case of its name.
+  # Looked up at every run, so that a check renamed since the configure counts.
+  set(has_checks FALSE)
+  if(CHECK_SOURCES AND CHECK_NAME)
+    string(REPLACE "_" ";" parts "${CHECK_NAME}")
+    set(file_name "")
+    foreach(part IN LISTS parts)
+      string(SUBSTRING "${part}" 0 1 head)
+      string(SUBSTRING "${part}" 1 -1 tail)
+      string(TOUPPER "${head}" head)
+      string(APPEND file_name "${head}${tail}")
+    endforeach()
+    if(EXISTS ${CHECK_SOURCES}/${file_name}ScenarioCheckTest.cpp)
+      set(has_checks TRUE)
+    endif()
+    file(GLOB check_sources ${CHECK_SOURCES}/*.cpp)
+    foreach(source IN LISTS check_sources)
+      file(STRINGS ${source} cases REGEX "TEST\\(ScenarioCheck, *${CHECK_NAME}[A-Za-z0-9_]*\\)")
+      if(cases)
+        set(has_checks TRUE)
+      endif()
+    endforeach()
+  endif()
+
   set(ENV{AMBREVALE_SCENARIO_DIR} ${WORK})
-  execute_process(COMMAND ${CHECKS} --gtest_filter=${FILTER} --gtest_brief=1
+  set(report ${WORK}/checks.json)
+  file(REMOVE ${report})
+  execute_process(COMMAND ${CHECKS} --gtest_filter=${FILTER} --gtest_brief=1 --gtest_output=json:${report}
                   RESULT_VARIABLE check_status)
   if(NOT check_status EQUAL 0)
     message(FATAL_ERROR "the checks of the scenario failed")
+  endif()
+  if(has_checks)
+    # Checks that were found and ran, not skipped.
+    set(ran 0)
+    if(EXISTS ${report})
+      file(READ ${report} report_text)
+      string(JSON suites ERROR_VARIABLE json_error LENGTH "${report_text}" testsuites)
+      if(json_error)
+        set(suites 0)
+      endif()
+      set(s 0)
+      while(s LESS suites)
+        string(JSON cases LENGTH "${report_text}" testsuites ${s} testsuite)
+        set(c 0)
+        while(c LESS cases)
+          string(JSON result GET "${report_text}" testsuites ${s} testsuite ${c} result)
+          if(result STREQUAL "COMPLETED")
+            math(EXPR ran "${ran} + 1")
+          endif()
+          math(EXPR c "${c} + 1")
+        endwhile()
+        math(EXPR s "${s} + 1")
+      endwhile()
+    endif()
+    if(ran EQUAL 0)
+      message(FATAL_ERROR "the scenario has checks, but none of them ran under the filter ${FILTER} "
+                          "(a ScenarioCheck case misnamed, or one that skipped)")
+    endif()
   endif()
 endif()

@@ -371,6 +371,7 @@ TEST_F(GameDMTest, ValuesUsedAsIndicesAreClampedWhenRead)
         {"CV_data_game", "VolumeBgm", "7", bgm, 2},
         {"CV_data_game", "VolumeBgm", "-1", bgm, 0},
         {"CV_data_game", "VolumeSe", "3", se, 2},
+        {"CV_data_game", "VolumeSe", "-1", se, 0},
         {"CV_data_game", "VolumeVoice", "-5", voice, 0},
         {"CV_data_game", "VolumeVoice", "1", voice, 1},
         {"CV_data_main", "CharaStageNow", "0", stage, 1},
@@ -443,6 +444,36 @@ TEST_F(GameDMTest, DamagedMainFileIsReplacedByItsBackup)
     // The main file is whole again at once.
     ASSERT_TRUE(readTexts("CV_data_main"));
     EXPECT_EQ(readTexts("CV_data_main")->at("CharaStageNow"), "5");
+}
+
+TEST_F(GameDMTest, FileRestoredFromItsBackupIsWrittenBackForTheNextStart)
+{
+    struct Case {
+        const char* damaged;
+        Texts kept;
+    };
+    for (const Case& c : {Case{"CV_data_sub", {{"ItemGem", "42"}, {"ItemMedal", "3"}}},
+                          Case{"CV_data_game", {{"VolumeSe", "0"}, {"Language", "1"}}}}) {
+        SCOPED_TRACE(c.damaged);
+        firstStart();
+        patch(c.damaged, c.kept);
+        patch(c.damaged, {}); // the backup now holds the player's values too
+        const std::string good = readRaw(c.damaged);
+        writeRaw(c.damaged, good.substr(0, good.size() / 2));
+
+        start();
+        // A second start with no save in between: the damaged file was kept
+        // aside, so only what the first start wrote back can bring the values.
+        auto dm = start();
+        EXPECT_EQ(dm->getItemGem(), c.kept.count("ItemGem") ? 42 : 5);
+        EXPECT_EQ(dm->getItemMedal(), c.kept.count("ItemMedal") ? 3 : 0);
+        EXPECT_EQ(dm->getVolumeLevelSE(), c.kept.count("VolumeSe") ? 0 : 2);
+        EXPECT_EQ(dm->getLanguage(), c.kept.count("Language") ? 1 : -1);
+        auto onDisk = readTexts(c.damaged);
+        ASSERT_TRUE(onDisk);
+        for (const auto& [k, v] : c.kept)
+            EXPECT_EQ(onDisk->at(k), v) << k;
+    }
 }
 
 TEST_F(GameDMTest, UnreadableFileWithoutBackupIsKeptAsideAndOnlyItsMapStartsOver)

@@ -31,24 +31,40 @@ TEST(TextFormat, FillsKnownPlaceholders)
 
 TEST(TextFormat, LeavesEverythingElseAsText)
 {
+    using Arg = TextFormat::Arg;
     struct Case {
         const char* pattern;
+        Arg first, second;
         std::string expected;
     };
-    // One text argument and one number are offered to every pattern.
+    // Each row's arguments are ones the placeholder would take if it were
+    // wrongly accepted, so a rejection shows as the pattern kept as written.
     const std::vector<Case> cases = {
-        {"%n%n%n", "%n%n%n"},   {"%x %p %f", "%x %p %f"},
-        {"%5$s", "%5$s"},       {"%-5d", "%-5d"},
-        {"%.3s", "%.3s"},       {"%0s", "%0s"},
-        {"%5s", "%5s"},         {"%123d", "%123d"},
-        {"100%", "100%"},       {"%", "%"},
-        {"%l", "%l"},           {"%lll d", "%lll d"},
-        {"%d", "%d"},           // a text argument for %d stays as written
-        {"%s %s %s", "A 7 %s"}, // no third argument
-        {"%d %d", "%d 7"},
+        {"%n%n%n", 7, 7, "%n%n%n"},
+        {"%x %p %f", 7, 7, "%x %p %f"},
+        {"%5$s", "A", 7, "%5$s"},
+        {"%-5d", 7, 7, "%-5d"},
+        {"%+d", 7, 7, "%+d"},
+        {"%.3s", "ABCD", 7, "%.3s"},
+        {"%0s", "A", 7, "%0s"},
+        {"%5s", "A", 7, "%5s"},
+        {"%123d", 7, 7, "%123d"},
+        {"%0d", 7, 7, "%0d"},
+        {"%00d", 7, 7, "%00d"},
+        {"%ls", "A", 7, "%ls"},
+        {"%lls", "A", 7, "%lls"},
+        {"%llld", 7, 7, "%llld"},
+        {"%lll d", 7, 7, "%lll d"},
+        {"100%", 7, 7, "100%"},
+        {"%", 7, 7, "%"},
+        {"%l", 7, 7, "%l"},
+        {"%d", "A", 7, "%d"},           // a text argument for %d stays as written
+        {"%s %s %s", "A", 7, "A 7 %s"}, // no third argument
+        {"%d %d", "A", 7, "%d 7"},      // the refused argument is still used up
+        {"%5d|%s", "A", "B", "%5d|B"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TextFormat::fill(c.pattern, "A", 7), c.expected) << c.pattern;
+        EXPECT_EQ(TextFormat::fill(c.pattern, c.first, c.second), c.expected) << c.pattern;
     EXPECT_EQ(TextFormat::fill("%s and %d"), "%s and %d");
 }
 

@@ -223,6 +223,39 @@ TEST_F(PopupTest, OnlyTheFirstCloseCounts)
     }
 }
 
+TEST_F(PopupTest, ClosingPopupDoesNotShowAgain)
+{
+    for (int type : {MMBasePopup::SHOW_TYPE_SCALE, MMBasePopup::SHOW_TYPE_NORMAL}) {
+        SCOPED_TRACE(type);
+        results.clear();
+        auto pop = openPop(type);
+        pop->startShowPopup();
+        runSeconds(0.5);
+        const int shown = pop->shown;
+        Sprite* picture = pop->getPopup();
+
+        pop->startClosePopup(2);
+        runFrames(3);
+        const float shrinking = picture->getScale();
+        pop->startShowPopup();
+        EXPECT_EQ(picture->getActionByTag(MMBasePopup::ACTION_TAG_SHOW), nullptr);
+        EXPECT_EQ(pop->shown, shown);
+        runFrames(1);
+        EXPECT_LT(picture->getScale(), shrinking) << "the close goes on shrinking the picture";
+        runSeconds(1);
+        EXPECT_EQ(results, std::vector<int>{2});
+        EXPECT_EQ(pop->getParent(), nullptr);
+
+        // Nor does a popup that has closed at once.
+        auto quick = openPop(type);
+        quick->closePopup();
+        quick->startShowPopup();
+        EXPECT_FALSE(quick->getChildByTag(MMBasePopup::TAG_BACK_LAYER)->isVisible());
+        EXPECT_FALSE(quick->getPopup()->isVisible());
+        EXPECT_EQ(quick->shown, 0);
+    }
+}
+
 TEST_F(PopupTest, MessagePopCloseButtonTappedTwiceGivesOneResult)
 {
     InitScene::sharedInstance()->audioEngine = makeRef<AudioEngineMN>();
