@@ -167,6 +167,7 @@ void ExpCounter::checkAddExpEvent(bool special)
     const int report = newMark ? after : (special ? REPORT_SPECIAL : REPORT_NORMAL);
 
     if (newMark) {
+        ++pendingMarks;
         accepting = false;
         stopActionByTag(ACTION_TAG_BLOCK);
         auto unblock = engine::Sequence::create(engine::DelayTime::create(TIME_BLOCK),
@@ -188,6 +189,7 @@ void ExpCounter::settle(bool special, int report)
         if (AudioEngineMN* a = InitScene::sharedInstance()->audioEngine.get()) a->seEsa(seName);
     showEffect();
     setGauge();
+    if (report > REPORT_SPECIAL && pendingMarks > 0) --pendingMarks;
     if (expUpCallback) expUpCallback(report);
 }
 

@@ -85,6 +85,10 @@ public:
     int perSpecialFood = 1;
     int exp = 0;
     bool accepting = true;
+    // Marks reached whose report has not gone out yet; the main screen
+    // keeps the game stopped until they are reported.
+    int pendingMarks = 0;
+    bool hasPendingMark() const { return pendingMarks > 0; }
     std::string seName;
     // The mark report: 0 normal food, 1 special food, 2 story mark, 3 full.
     std::function<void(int)> expUpCallback;

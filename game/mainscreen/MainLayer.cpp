@@ -224,6 +224,7 @@ void MainLayer::checkStart()
 bool MainLayer::isScreenHeld() const
 {
     if (progressionBusy || leaving) return true;
+    if (ExpCounter* counter = getExpCounter(); counter && counter->hasPendingMark()) return true;
     for (engine::Node* child : getChildren()) {
         if (child == closingNode_ || !holdsScreen(child->getTag())) continue;
         // A popup that has begun to close no longer holds the screen.

@@ -220,6 +220,24 @@ TEST_F(MainLayerTest, EvolutionTimelineAndItsSaves)
     EXPECT_TRUE(main->running);
 }
 
+TEST_F(MainLayerTest, SpecialFoodPassingTheMarkKeepsTheGameStoppedUntilItsStory)
+{
+    returningPlayer(1);
+    dm().setExp(140);
+    dm().saveSubData();
+    MainLayer* main = build(MainLayer::FROM_OTHER);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(main->running);
+    dispatch(CUSTOM_EVENT_MENU_MAIN_EXPL);
+    EXPECT_FALSE(main->running);
+    runSeconds(1.0);
+    dispatch(CUSTOM_EVENT_GAME_START);
+    EXPECT_FALSE(main->running) << "the mark is still on its way";
+    runSeconds(1.3);
+    ASSERT_NE(story(main), nullptr);
+    EXPECT_EQ(story(main)->storyNo, 2);
+}
+
 TEST_F(MainLayerTest, LastNormalStageWaitsForTheQuestionWithoutCrashing)
 {
     returningPlayer(STAGE_NORMAL);
