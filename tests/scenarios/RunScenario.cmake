@@ -5,7 +5,9 @@
 #   -DGAME=<ambrevale> -DSCRIPT=<file.txt> -DWORK=<dir> -DASSETS=<dir>
 #   -DCHECKS=<ambrevale_tests> -DFILTER=<gtest filter>
 #   -DCHECK_NAME=<name as in the filter> -DCHECK_SOURCES=<folder of the check sources>
-# A script line "# options: ARGS" adds ARGS to the game's command line.
+# A script line "# options: ARGS" adds ARGS to the game's command line; a
+# line "# data: FOLDER" (beside the script) starts the run from the state
+# files in that folder instead of a new player's.
 file(STRINGS ${SCRIPT} option_lines REGEX "^# options: ")
 set(extra_args "")
 foreach(line IN LISTS option_lines)
@@ -15,6 +17,13 @@ foreach(line IN LISTS option_lines)
 endforeach()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data)
+file(STRINGS ${SCRIPT} data_lines REGEX "^# data: ")
+get_filename_component(script_dir ${SCRIPT} DIRECTORY)
+foreach(line IN LISTS data_lines)
+  string(REGEX REPLACE "^# data: " "" line "${line}")
+  file(GLOB data_files ${script_dir}/${line}/*)
+  file(COPY ${data_files} DESTINATION ${WORK}/data)
+endforeach()
 execute_process(
   COMMAND ${GAME} --headless --script ${SCRIPT} --data ${WORK}/data --assets ${ASSETS}
           --time 1767225600 --tz UTC --seed 1 ${extra_args}
