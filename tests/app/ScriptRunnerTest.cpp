@@ -13,6 +13,7 @@
 #include "engine/text/Label.h"
 #include "host/CallLog.h"
 #include "host/Services.h"
+#include "tests/support/ImageFile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -202,7 +203,7 @@ TEST_F(ScriptRunnerTest, DumpsShowTheTapAndTheScreenshotIsNotBlank)
                             "picture", "text", "children"})
         EXPECT_TRUE(button(after).contains(key)) << key;
 
-    const auto image = engine::ImageIO::load(file("shot.png"));
+    const auto image = testsupport::loadImageFile(file("shot.png"));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 1080);
     EXPECT_EQ(image->height, 1920);
