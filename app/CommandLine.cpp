@@ -26,13 +26,6 @@ bool parseUnsigned(const std::string& s, uint64_t& out)
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool parseEpoch(const std::string& s, double& out)
-{
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0;
-}
-
 bool parseFrame(const std::string& s, int& w, int& h)
 {
     const auto x = s.find('x');
@@ -46,6 +39,17 @@ bool parseFrame(const std::string& s, int& w, int& h)
 }
 
 } // namespace
+
+bool CommandLine::parseEpoch(const std::string& s, double& out)
+{
+    if (s.empty()) return false;
+    double t = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), t);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(t) || !isEpochInRange(t))
+        return false;
+    out = t;
+    return true;
+}
 
 bool CommandLine::isValidZone(const std::string& zone)
 {
@@ -124,7 +128,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args)
         {"--time",
          [&](const std::string& v) {
              double t = 0;
-             if (!parseEpoch(v, t)) return "--time wants epoch seconds (0 or more), not '" + v + "'";
+             if (!parseEpoch(v, t)) return std::string("--time wants ") + EPOCH_RANGE + ", not '" + v + "'";
              o.time = t;
              return std::string();
          }},

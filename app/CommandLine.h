@@ -40,6 +40,14 @@ public:
     static Result parse(int argc, char** argv);
     static std::string usage();
 
+    // The clock's range for --time and a script's clock: 0 to the end of the
+    // year 9999 (UTC), and the words both use to say so.
+    static constexpr double MAX_EPOCH = 253402300799.0;
+    static constexpr const char* EPOCH_RANGE =
+        "epoch seconds from 0 to 253402300799 (the end of the year 9999)";
+    static bool parseEpoch(const std::string& text, double& out);
+    static bool isEpochInRange(double t) { return t >= 0 && t <= MAX_EPOCH; }
+
     // A zone name that is safe to hand to the C library: "UTC" or a name of
     // the system's zone database (letters, digits, '_', '-', '+', '/'),
     // never a path of its own.

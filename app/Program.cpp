@@ -8,6 +8,8 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/DataFolderLock.h"
 #include "engine/io/FileUtils.h"
 #include "host/Services.h"
 
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -46,18 +49,31 @@ int runHeadless(const Options& o)
     engine::Application& application = chooseApplication(o, sample);
     if (!backend.start(application)) return 1;
     int status = 0;
-    if (!o.script.empty()) {
-        ScriptRunner runner(backend);
-        const auto result = runner.runFile(o.script);
-        if (!result.ok) {
-            std::cerr << result.error << "\n";
-            status = 2;
+    try {
+        if (!o.script.empty()) {
+            ScriptRunner runner(backend);
+            const auto result = runner.runFile(o.script);
+            if (!result.ok) {
+                std::cerr << result.error << "\n";
+                status = 2;
+            }
+        } else {
+            // Without a script: one second of play, enough to see it start.
+            backend.runSeconds(1.0);
         }
-    } else {
-        // Without a script: one second of play, enough to see it start.
-        backend.runSeconds(1.0);
+    } catch (const std::exception& e) {
+        // The way out below still runs, and with it the last save.
+        std::cerr << "ambrevale: the run failed: " << e.what() << "\n";
+        status = 2;
     }
     backend.shutdown();
+    // Automation must notice a run whose state never reached the disk.
+    const auto saves = engine::atomicfile::tally();
+    if (saves.written == 0 && saves.failed > 0) {
+        std::cerr << "ambrevale: nothing could be saved (" << saves.failed
+                  << " saves failed); last: " << saves.lastFailure << "\n";
+        if (status == 0) status = 3;
+    }
     return status;
 }
 
@@ -113,6 +129,15 @@ int Program::run(const Options& o, const std::string& programPath)
     else
         engine::FileUtils::getInstance().setSearchPaths(assets.roots);
     if (!o.dataDir.empty()) engine::FileUtils::getInstance().setWritablePath(o.dataDir);
+    // One game per data folder; with the folder to itself, what an earlier
+    // run's interrupted saves left can go.
+    engine::DataFolderLock dataLock;
+    const std::string dataDir = engine::FileUtils::getInstance().getWritablePath();
+    if (!dataLock.acquire(dataDir)) {
+        std::cerr << "ambrevale: " << dataLock.error() << "\n";
+        return 1;
+    }
+    engine::atomicfile::removeStrays(dataDir);
 
     auto& clock = engine::Clock::instance();
     if (o.headless) {

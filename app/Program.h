@@ -1,7 +1,9 @@
 // The program once its command line is read: finds the assets, sets the
 // writable directory, the clock, the zone and the seed, and runs the game
 // in a window or headless (with the script when one is given).
-// Exit status: 0 done, 1 could not start, 2 the script failed.
+// Exit status: 0 done, 1 could not start (another copy holds the data
+// folder), 2 the script failed, 3 a headless run that saved nothing because
+// every save failed.
 #pragma once
 
 #include "app/CommandLine.h"

@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include "app/CommandLine.h"
 #include "app/TreeDump.h"
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -20,8 +21,11 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace app {
 
@@ -109,6 +113,10 @@ ScriptRunner::ScriptRunner(engine::HeadlessBackend& backend) : backend_(backend)
 
 ScriptRunner::Result ScriptRunner::runFile(const std::string& path)
 {
+    // A folder opens as a stream that reads nothing: it would run no line and pass.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return {false, "script: '" + path + "' is a folder, not a script", false, 0};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {false, "script: cannot read '" + path + "'", false, 0};
     std::ostringstream text;
@@ -119,11 +127,22 @@ ScriptRunner::Result ScriptRunner::runFile(const std::string& path)
 ScriptRunner::Result ScriptRunner::run(const std::string& text)
 {
     Result r;
-    std::istringstream in(text);
+    // Editors may start a UTF-8 file with a byte-order mark; it is not part of the first word.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream in(text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0
+                              ? text.substr(kByteOrderMark.size())
+                              : text);
     std::string line;
     while (!quit_ && std::getline(in, line)) {
         ++r.lines;
-        if (std::string err = execute(line); !err.empty()) {
+        std::string err;
+        try {
+            err = execute(line);
+        } catch (const std::exception& e) {
+            // Nothing may leave the run without the way out (and its save) running.
+            err = std::string("failed: ") + e.what();
+        }
+        if (!err.empty()) {
             r.ok = false;
             r.error = "script:" + std::to_string(r.lines) + ": " + err;
             return r;
@@ -252,12 +271,15 @@ std::string ScriptRunner::clock(const std::vector<std::string>& w)
     auto& c = engine::Clock::instance();
     double v = 0;
     if (w.size() == 3 && w[1] == "set") {
-        if (!number(w[2], v) || v < 0) return "clock set wants epoch seconds: clock set EPOCH";
+        if (!CommandLine::parseEpoch(w[2], v))
+            return std::string("clock set wants ") + CommandLine::EPOCH_RANGE + ": clock set EPOCH";
         collectAudio();
         c.setWall(v);
         return {};
     }
     if (w.size() == 2 && (w[1][0] == '+' || w[1][0] == '-') && number(w[1], v)) {
+        if (!CommandLine::isEpochInRange(c.wallSeconds() + v))
+            return std::string("clock ") + w[1] + " leaves the clock's range, " + CommandLine::EPOCH_RANGE;
         collectAudio();
         c.shiftWall(v);
         return {};
@@ -327,7 +349,10 @@ std::string ScriptRunner::dump(const std::vector<std::string>& w, const std::str
     const json j = what == "tree"    ? TreeDump::sceneStack()
                    : what == "calls" ? calls()
                                      : json(engine::Log::missingAssets());
-    if (!writeText(file, j.dump(1) + "\n")) return "cannot write '" + file + "'";
+    // Names from the tables may hold bytes that are not UTF-8; they are
+    // written as U+FFFD rather than stopping the dump.
+    if (!writeText(file, j.dump(1, ' ', false, json::error_handler_t::replace) + "\n"))
+        return "cannot write '" + file + "'";
     return {};
 }
 

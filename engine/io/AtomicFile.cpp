@@ -2,13 +2,17 @@
 
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -29,6 +33,44 @@ std::function<bool(const std::string&)>& crashHook()
 {
     static std::function<bool(const std::string&)> hook;
     return hook;
+}
+
+std::mutex& tallyMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+Tally& theTally()
+{
+    static Tally t;
+    return t;
+}
+
+void countWritten()
+{
+    std::lock_guard<std::mutex> lock(tallyMutex());
+    ++theTally().written;
+}
+
+// Logs a failed save once and counts it.
+bool failed(const std::string& message)
+{
+    Log::error(kTag, message);
+    std::lock_guard<std::mutex> lock(tallyMutex());
+    ++theTally().failed;
+    theTally().lastFailure = message;
+    return false;
+}
+
+bool crashHookSaysStop(const std::string& temp)
+{
+    std::function<bool(const std::string&)> hook;
+    {
+        std::lock_guard<std::mutex> lock(hookMutex());
+        hook = crashHook();
+    }
+    return hook && !hook(temp);
 }
 
 std::string dirOf(const std::string& path)
@@ -103,11 +145,10 @@ bool writeTemp(const std::string& path, const char* data, size_t size, std::stri
     return ok;
 }
 
-bool copyToBackup(const std::string& path, const std::string& bak)
+bool readAll(const std::string& path, std::string& out)
 {
     int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    std::string contents;
     char buf[65536];
     bool ok = true;
     for (;;) {
@@ -115,10 +156,16 @@ bool copyToBackup(const std::string& path, const std::string& bak)
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
         if (n <= 0) break;
-        contents.append(buf, static_cast<size_t>(n));
+        out.append(buf, static_cast<size_t>(n));
     }
     ::close(in);
-    if (!ok) return false;
+    return ok;
+}
+
+bool copyToBackup(const std::string& path, const std::string& bak)
+{
+    std::string contents;
+    if (!readAll(path, contents)) return false;
     std::string temp, why;
     if (!writeTemp(bak, contents.data(), contents.size(), temp, why) ||
         ::rename(temp.c_str(), bak.c_str()) != 0) {
@@ -138,14 +185,22 @@ bool keepBackup(const std::string& path)
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT; // nothing to keep yet
     if (!S_ISREG(st.st_mode)) return true;                       // the rename will refuse it
     const std::string bak = backupPath(path);
+    // A crash between the two renames can leave the backup as a second name
+    // of the file itself; it already holds the current contents, and a rename
+    // between two names of one file would do nothing and leave the link.
+    struct stat bakSt {};
+    if (::lstat(bak.c_str(), &bakSt) == 0 && bakSt.st_ino == st.st_ino && bakSt.st_dev == st.st_dev)
+        return true;
     static std::atomic<unsigned> counter{0};
     const std::string link = dirOf(path) + "/." + baseOf(path) + ".bak-" + std::to_string(::getpid()) + "-" +
                              std::to_string(counter++);
     ::unlink(link.c_str());
     if (::link(path.c_str(), link.c_str()) == 0) {
-        if (::rename(link.c_str(), bak.c_str()) == 0) return true;
-        ::unlink(link.c_str());
-        return false;
+        const bool ok = ::rename(link.c_str(), bak.c_str()) == 0;
+        const int saved = errno;
+        ::unlink(link.c_str()); // gone after a rename that moved it; left by one that did nothing
+        errno = saved;
+        return ok;
     }
     return copyToBackup(path, bak);
 }
@@ -157,6 +212,53 @@ bool syncDir(const std::string& dir)
     // Some file systems cannot sync a directory; they report EINVAL.
     bool ok = ::fsync(fd) == 0 || errno == EINVAL;
     ::close(fd);
+    return ok;
+}
+
+// "<name>.corrupt-20260101T093000Z", with "-2", "-3"... when that is taken.
+std::string freeAsideName(const std::string& path, int64_t epochSeconds)
+{
+    std::time_t t = static_cast<std::time_t>(epochSeconds);
+    std::tm tm{};
+    char stamp[32] = "unknown-time";
+    if (::gmtime_r(&t, &tm)) std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+    const std::string base = path + ".corrupt-" + stamp;
+    std::string name = base;
+    struct stat st {};
+    for (int n = 2; ::lstat(name.c_str(), &st) == 0; ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+bool allDigits(const std::string& s, size_t from, size_t to)
+{
+    if (from >= to || to > s.size()) return false;
+    for (size_t i = from; i < to; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+// ".NAME.tmp-XXXXXX" (a temporary file) or ".NAME.bak-PID-N" (a backup link).
+bool isStrayName(const std::string& name)
+{
+    if (name.size() < 3 || name[0] != '.') return false;
+    const auto tmp = name.rfind(".tmp-");
+    if (tmp != std::string::npos && tmp > 1 && name.size() - (tmp + 5) == 6) return true;
+    const auto bak = name.rfind(".bak-");
+    if (bak == std::string::npos || bak <= 1) return false;
+    const auto dash = name.find('-', bak + 5);
+    return dash != std::string::npos && allDigits(name, bak + 5, dash) &&
+           allDigits(name, dash + 1, name.size());
+}
+
+// A file that must not exist yet, written whole.
+bool writeNew(const std::string& path, const std::string& contents)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) ::unlink(path.c_str());
     return ok;
 }
 
@@ -180,26 +282,15 @@ bool write(const std::string& path, const std::string& contents)
 
 bool write(const std::string& path, const std::string& contents, bool keepBackupFile)
 {
-    if (path.empty() || path.back() == '/') {
-        Log::error(kTag, "cannot save: not a file name: " + path);
-        return false;
-    }
+    if (path.empty() || path.back() == '/') return failed("cannot save: not a file name: " + path);
     std::string temp, why;
     if (!writeTemp(path, contents.data(), contents.size(), temp, why)) {
         if (!temp.empty()) ::unlink(temp.c_str());
-        Log::error(kTag, "cannot save " + path + ": " + why);
-        return false;
+        return failed("cannot save " + path + ": " + why);
     }
-
-    std::function<bool(const std::string&)> hook;
-    {
-        std::lock_guard<std::mutex> lock(hookMutex());
-        hook = crashHook();
-    }
-    if (hook && !hook(temp)) {
+    if (crashHookSaysStop(temp)) {
         ::unlink(temp.c_str());
-        Log::error(kTag, "cannot save " + path + ": interrupted before the rename");
-        return false;
+        return failed("cannot save " + path + ": interrupted before the rename");
     }
 
     if (keepBackupFile && !keepBackup(path))
@@ -208,13 +299,112 @@ bool write(const std::string& path, const std::string& contents, bool keepBackup
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         why = errorText();
         ::unlink(temp.c_str());
-        Log::error(kTag, "cannot save " + path + ": " + why);
-        return false;
+        return failed("cannot save " + path + ": " + why);
     }
     // The new contents are in place; a directory that will not sync only
     // weakens durability after a power cut, so it is reported, not failed.
     if (!syncDir(dirOf(path))) Log::warn(kTag, "cannot flush the folder of " + path + ": " + errorText());
+    countWritten();
     return true;
+}
+
+bool replaceDamaged(const std::string& path, const std::string& contents, int64_t epochSeconds)
+{
+    if (path.empty() || path.back() == '/') return failed("cannot save: not a file name: " + path);
+    std::string temp, why;
+    if (!writeTemp(path, contents.data(), contents.size(), temp, why)) {
+        if (!temp.empty()) ::unlink(temp.c_str());
+        return failed("cannot save " + path + ": " + why);
+    }
+    if (crashHookSaysStop(temp)) {
+        ::unlink(temp.c_str());
+        return failed("cannot save " + path + ": interrupted before the rename");
+    }
+    // A second name for the damaged file, so that it is never missing: it
+    // stays at `path` until the rename below puts the new file there.
+    const std::string aside = freeAsideName(path, epochSeconds);
+    bool linked = ::link(path.c_str(), aside.c_str()) == 0;
+    if (!linked && errno != ENOENT) {
+        // No hard links here: a copy of what can still be read of it.
+        std::string old;
+        if (readAll(path, old)) linked = writeNew(aside, old);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        why = errorText();
+        ::unlink(temp.c_str());
+        if (linked) ::unlink(aside.c_str());
+        return failed("cannot save " + path + ": " + why);
+    }
+    if (!syncDir(dirOf(path))) Log::warn(kTag, "cannot flush the folder of " + path + ": " + errorText());
+    countWritten();
+    if (linked) {
+        Log::warn(kTag, "the damaged " + baseOf(path) + " is kept as " + baseOf(aside));
+        auto copies = corruptCopies(path);
+        for (size_t i = 0; i + KEPT_CORRUPT_COPIES < copies.size(); ++i)
+            ::unlink(copies[i].c_str());
+    }
+    return true;
+}
+
+std::vector<std::string> corruptCopies(const std::string& path)
+{
+    const std::string dir = dirOf(path);
+    const std::string prefix = baseOf(path) + ".corrupt";
+    std::vector<std::pair<std::pair<int64_t, long>, std::string>> found;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.compare(0, prefix.size(), prefix) != 0) continue;
+            const std::string full = dir + "/" + name;
+            struct stat st {};
+            if (::lstat(full.c_str(), &st) != 0) continue;
+            // The inode's change time is the moment the copy was linked aside.
+            found.push_back({{static_cast<int64_t>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec}, full});
+        }
+        ::closedir(d);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> out;
+    for (auto& f : found)
+        out.push_back(std::move(f.second));
+    return out;
+}
+
+int removeStrays(const std::string& dirPath)
+{
+    std::string dir = dirPath;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    int removed = 0;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    std::vector<std::string> strays;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (isStrayName(name)) strays.push_back(dir + "/" + name);
+    }
+    ::closedir(d);
+    for (const auto& stray : strays) {
+        struct stat st {};
+        if (::lstat(stray.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(stray.c_str()) == 0) {
+            ++removed;
+            Log::info(kTag, "removed what an interrupted save left: " + stray);
+        }
+    }
+    return removed;
+}
+
+Tally tally()
+{
+    std::lock_guard<std::mutex> lock(tallyMutex());
+    return theTally();
+}
+
+void resetTallyForTests()
+{
+    std::lock_guard<std::mutex> lock(tallyMutex());
+    theTally() = Tally{};
 }
 
 } // namespace atomicfile

@@ -8,10 +8,18 @@
 // backup as they were, and returns false. A backup that cannot be made is
 // logged but does not stop the new contents from being written: losing the
 // player's newest state would be the worse outcome.
+//
+// A damaged file is replaced without a gap: the new contents are written
+// first, the damaged file is linked aside under "<path>.corrupt-<UTC time>"
+// (the last few are kept), and only then is the new file renamed over it.
+//
+// Every write is tallied, so that a run can tell whether it saved anything.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -23,6 +31,31 @@ bool write(const std::string& path, const std::string& contents);
 // good backup from before is not replaced by it.
 bool write(const std::string& path, const std::string& contents, bool keepBackup);
 std::string backupPath(const std::string& path);
+
+// How many damaged copies of one file are kept aside; older ones go.
+constexpr int KEPT_CORRUPT_COPIES = 3;
+
+// Replaces a damaged `path` by `contents`, keeping the damaged file aside
+// (see above; the backup is left alone). On failure everything stays as it
+// was: the damaged file in place, no copy aside. `epochSeconds` names the
+// copy kept aside.
+bool replaceDamaged(const std::string& path, const std::string& contents, int64_t epochSeconds);
+// The copies of `path` kept aside, oldest first.
+std::vector<std::string> corruptCopies(const std::string& path);
+
+// Removes what an interrupted save leaves in `dir`: hidden temporary files
+// and backup links of this writer. Only safe while no other process saves
+// there (hold the data folder's lock). Returns how many went.
+int removeStrays(const std::string& dir);
+
+struct Tally {
+    uint64_t written = 0;
+    uint64_t failed = 0;
+    std::string lastFailure; // "cannot save PATH: why"
+};
+// The writes of this process so far.
+Tally tally();
+void resetTallyForTests();
 
 // Test hook: called after the temporary file is written and before the
 // rename; returning false simulates a crash there (the write reports failure

@@ -29,6 +29,25 @@ std::string withSlash(std::string dir)
     return dir;
 }
 
+// The real path of a folder, with a trailing '/'; empty when it does not resolve.
+std::string realDir(const std::string& dir)
+{
+    std::error_code ec;
+    auto real = std::filesystem::canonical(dir, ec);
+    return ec ? std::string() : withSlash(real.string());
+}
+
+// True when `path`, links resolved, lies inside one of `realRoots`.
+bool insideARoot(const std::string& path, const std::vector<std::string>& realRoots)
+{
+    std::error_code ec;
+    const std::string real = std::filesystem::canonical(path, ec).string();
+    if (ec) return false;
+    for (const auto& root : realRoots)
+        if (!root.empty() && real.compare(0, root.size(), root) == 0) return true;
+    return false;
+}
+
 std::string absoluteDir(const std::string& dir)
 {
     std::error_code ec;
@@ -117,37 +136,51 @@ FileUtils& FileUtils::getInstance()
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& roots)
 {
-    std::vector<std::string> made;
-    for (const auto& r : roots)
-        if (!r.empty()) made.push_back(absoluteDir(r));
+    std::vector<std::string> made, real;
+    for (const auto& r : roots) {
+        if (r.empty()) continue;
+        made.push_back(absoluteDir(r));
+        real.push_back(realDir(made.back()));
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     roots_ = std::move(made);
+    realRoots_ = std::move(real);
 }
 
 void FileUtils::addSearchPath(const std::string& root)
 {
     if (root.empty()) return;
     std::string made = absoluteDir(root);
+    std::string real = realDir(made);
     std::lock_guard<std::mutex> lock(mutex_);
     roots_.push_back(std::move(made));
+    realRoots_.push_back(std::move(real));
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const
 {
     if (name.empty()) return {};
-    if (name.front() == '/') return isRegularFile(name) ? name : std::string();
-    if (!staysUnderRoot(name)) {
-        Log::warn(kTag, "refused a name outside the asset folders: " + name);
-        return {};
-    }
-    std::vector<std::string> roots;
+    std::vector<std::string> roots, realRoots;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         roots = roots_;
+        realRoots = realRoots_;
     }
-    for (const auto& root : roots) {
-        std::string candidate = root + name;
-        if (isRegularFile(candidate)) return candidate;
+    auto refuse = [&] {
+        Log::warn(kTag, "refused a name outside the asset folders: " + name);
+        return std::string();
+    };
+    if (name.front() == '/') {
+        if (!isRegularFile(name)) return {};
+        return insideARoot(name, realRoots) ? name : refuse();
+    }
+    if (!staysUnderRoot(name)) return refuse();
+    for (size_t i = 0; i < roots.size(); ++i) {
+        std::string candidate = roots[i] + name;
+        if (!isRegularFile(candidate)) continue;
+        // A link inside the folder may point anywhere; what it reaches must
+        // be inside the same folder.
+        return insideARoot(candidate, {realRoots[i]}) ? candidate : refuse();
     }
     return {};
 }
@@ -188,6 +221,13 @@ std::string FileUtils::getWritablePath() const
     std::filesystem::create_directories(writable_, ec);
     if (ec) Log::warn(kTag, "cannot create the data folder " + writable_ + ": " + ec.message());
     return writable_;
+}
+
+std::optional<std::string> FileUtils::readPath(const std::string& path, size_t maxBytes)
+{
+    std::string text;
+    if (path.empty() || !readWhole(path, maxBytes, text)) return std::nullopt;
+    return text;
 }
 
 void FileUtils::setWritablePath(const std::string& dir)

@@ -1,6 +1,10 @@
 // Where files are: the asset search paths (read-only game data) and the
 // writable directory (game state). Asset names are flat file names or
-// relative paths; they never escape the search roots.
+// relative paths; they never escape the search roots: an absolute name or
+// one with a ".." part is refused (and not looked up anywhere else), and a
+// name that resolves, through links, outside its root is refused too. The
+// only absolute paths taken are those that already lie inside a root (the
+// paths this class hands out).
 #pragma once
 
 #include <cstddef>
@@ -25,11 +29,13 @@ public:
     const std::vector<std::string>& getSearchPaths() const { return roots_; }
 
     // Absolute path of an asset found under a search root, or the name itself
-    // when it is already an absolute path that exists; empty when not found.
+    // when it is an absolute path of a file inside a root; empty when not
+    // found or refused (logged).
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& nameOrPath) const;
 
-    // Whole-file reads; nullopt when missing or unreadable.
+    // Whole-file reads of assets (as fullPathForFilename finds them); nullopt
+    // when missing, refused or unreadable.
     std::optional<std::string> getStringFromFile(const std::string& nameOrPath) const;
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& nameOrPath) const;
     // The same with a tighter limit; a larger file gives nullopt and a log line.
@@ -41,8 +47,16 @@ public:
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
 
+    // A whole regular file at a path of the game's own (a state file in the
+    // writable directory), not an asset name; nullopt when missing, too
+    // large or unreadable.
+    static std::optional<std::string> readPath(const std::string& path, size_t maxBytes = MAX_FILE_BYTES);
+
 private:
+    // The search roots as given (ending with '/') and as real paths, for
+    // the containment check.
     std::vector<std::string> roots_;
+    std::vector<std::string> realRoots_;
     mutable std::string writable_;
     // Texture and audio loads resolve names from worker threads.
     mutable std::mutex mutex_;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace engine {
@@ -223,11 +224,21 @@ std::optional<Value> parseNamed(const std::string& xml, const std::string& what)
     return v;
 }
 
+// Something is there, even if only a link that leads nowhere.
+bool entryExists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A path (a state file of the game's own) is read as it is; a relative name
+// is an asset, looked up in the asset folders.
 std::optional<std::string> readText(const std::string& path)
 {
-    auto& files = FileUtils::getInstance();
-    auto text = files.getStringFromFile(path, MAX_BYTES);
-    if (!text && files.isFileExist(path)) Log::warn(kTag, path + ": cannot be read");
+    if (path.empty()) return std::nullopt;
+    if (path.front() != '/') return FileUtils::getInstance().getStringFromFile(path, MAX_BYTES);
+    auto text = FileUtils::readPath(path, MAX_BYTES);
+    if (!text && entryExists(path)) Log::warn(kTag, path + ": cannot be read");
     return text;
 }
 
@@ -332,8 +343,8 @@ void appendValue(std::string& out, const Value& v, int indent)
 // one must not replace the good backup from before.
 bool currentFileIsGood(const std::string& path)
 {
-    if (!FileUtils::getInstance().isFileExist(path)) return true;
-    auto text = FileUtils::getInstance().getStringFromFile(path, MAX_BYTES);
+    if (!entryExists(path)) return true;
+    auto text = FileUtils::readPath(path, MAX_BYTES);
     if (text) {
         pugi::xml_document doc;
         auto el = loadValueElement(doc, *text, path);

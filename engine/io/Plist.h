@@ -22,6 +22,8 @@ namespace plist {
 constexpr size_t MAX_BYTES = 16 * 1024 * 1024;
 
 std::optional<Value> parse(const std::string& xml);
+// An absolute path is read as it is (the game's own files); a relative name
+// is an asset, found in the asset folders.
 std::optional<Value> readFile(const std::string& path);
 // A dict at the root; nullopt when the file is missing, malformed or not a dict.
 std::optional<ValueMap> readMapFile(const std::string& path);

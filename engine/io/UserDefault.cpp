@@ -6,6 +6,8 @@
 #include "engine/io/FileUtils.h"
 
 #include <climits>
+#include <filesystem>
+#include <system_error>
 
 namespace engine {
 
@@ -30,7 +32,8 @@ void UserDefault::ensureLoaded()
     values_.clear();
     auto& files = FileUtils::getInstance();
     path_ = files.getWritablePath() + kFileName;
-    if (!files.isFileExist(path_)) return;
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path_, ec).type() == std::filesystem::file_type::not_found) return;
     if (auto read = plist::readFlatFile(path_)) {
         values_ = std::move(*read);
         return;

@@ -226,8 +226,8 @@ void FontLookup::loadAliases()
 std::optional<FontFace> FontLookup::fromTarget(const Alias& alias)
 {
     if (looksLikeFontFile(alias.target)) {
+        // Only among the assets: a refused name is not tried anywhere else.
         std::string path = assetFile(alias.target);
-        if (path.empty() && isRegularFile(alias.target)) path = alias.target;
         if (path.empty()) return std::nullopt;
         return FontFace{path, alias.face.value_or(0)};
     }

@@ -2,7 +2,7 @@
 // or a system name like "Helvetica") into a font file and a face index.
 //
 // The steps, first hit wins:
-//   1. a font file among the assets (or an absolute path that exists);
+//   1. a font file among the assets;
 //   2. the alias file "fonts/aliases.txt" in the assets, looked up by the exact
 //      name, then by the bare file name without folder and extension;
 //   3. an installed font whose family is that name (fontconfig);
@@ -13,7 +13,7 @@
 // Alias file format: UTF-8, one alias a line, "name<TAB>target[<TAB>face]".
 // Lines that are empty or start with '#' are skipped. The target is either a
 // font file (it contains '/' or ends in .ttf, .otf or .ttc; found among the
-// assets or as an absolute path), with the optional third column giving the
+// assets, never outside them), with the optional third column giving the
 // face index inside a collection, or a fontconfig pattern such as
 // "Noto Sans CJK SC" or "Noto Sans CJK JP:style=Bold".
 #pragma once

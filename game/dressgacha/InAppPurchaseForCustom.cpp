@@ -31,10 +31,9 @@ InAppPurchaseForCustom::~InAppPurchaseForCustom()
 {
     if (callbackOwner_ != this) return;
     callbackOwner_ = nullptr;
-    if (!IAPController::hasInstance()) return;
-    IAPController* iap = IAPController::getInstance();
-    iap->productCallback = nullptr;
-    iap->purchaseCallback = nullptr;
+    if (!controller_) return;
+    controller_->productCallback = nullptr;
+    controller_->purchaseCallback = nullptr;
 }
 
 bool InAppPurchaseForCustom::init()
@@ -48,6 +47,7 @@ void InAppPurchaseForCustom::initIAP()
 {
     IAPController* iap = IAPController::getInstance();
     if (!iap) return;
+    controller_ = engine::RefPtr<IAPController>(iap);
     iap->productCallback = [this](IAPController::IAPStatus status) { requestProductEndCallback(status); };
     iap->purchaseCallback = [this](IAPController::IAPStatus status, const host::Product& product) {
         requestPurchaseEndCallback(status, product);

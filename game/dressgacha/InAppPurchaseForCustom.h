@@ -48,4 +48,7 @@ public:
 private:
     // The purchase logic the controller's callbacks point at.
     static InAppPurchaseForCustom* callbackOwner_;
+    // Held, so that the controller outlives this logic whatever order the
+    // process takes them down in (its static owner may go first at exit).
+    engine::RefPtr<IAPController> controller_;
 };

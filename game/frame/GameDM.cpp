@@ -8,11 +8,16 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 
+#include "engine/base/Clock.h"
+
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -24,13 +29,16 @@ std::string pathOf(const std::string& name)
     return engine::FileUtils::getInstance().getWritablePath() + name;
 }
 
-// Moves a damaged state file out of the way, so that the next save neither
-// reads it again nor writes over what may still be recovered from it by hand.
-void keepAside(const std::string& path)
+// Something is at the path, even a link that leads nowhere.
+bool entryExists(const std::string& path)
 {
     std::error_code ec;
-    std::filesystem::rename(path, path + ".corrupt", ec);
-    if (ec) engine::Log::error(kTag, "cannot keep " + path + " aside: " + ec.message());
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
+std::string serialize(const engine::ValueMap& map)
+{
+    return engine::plist::serialize(engine::Value(map));
 }
 
 } // namespace
@@ -46,57 +54,123 @@ GameDM::GameDM() : dressCount_(DRESS_NUM) {}
 
 bool GameDM::init()
 {
-    FileState mainState = loadInto(mainData_, FILE_MAIN);
-    // No main file, or an empty one: a new player.
-    if (mainData_.empty() && mainState != FileState::Lost) {
-        setInitDataAll();
-        return true;
-    }
-    // A main file that could not be read at all is not a new player: the
-    // progression starts over, but the gems, medals and settings of the
-    // other two files are kept.
-    int version = mainState == FileState::Lost ? DB_VERSION : getDBVersion();
-    FileState subState = loadInto(subData_, FILE_SUB);
-    FileState gameState = loadInto(gameData_, FILE_GAME);
+    const FileState mainState = loadInto(mainData_, FILE_MAIN);
+    const FileState subState = loadInto(subData_, FILE_SUB);
+    const FileState gameState = loadInto(gameData_, FILE_GAME);
     if (DEBUG_LOG_ENABLED) loadDebugData();
-    if (version < DB_VERSION || DEBUG_DB_FORCE_INIT) {
+    auto isNew = [](FileState s) { return s == FileState::Missing || s == FileState::Empty; };
+    // A new player only when nothing at all was found: a lost progression
+    // must never take the gems and settings with it.
+    if (DEBUG_DB_FORCE_INIT || (isNew(mainState) && isNew(subState) && isNew(gameState))) {
         setInitDataAll();
         return true;
     }
-    if (mainState == FileState::Lost) {
+    if (mainState != FileState::Good && mainState != FileState::FromBackup)
         engine::Log::warn(kTag, "progress could not be read; it starts over, gems and settings are kept");
-        setInitMainData();
-    }
-    // Keys a file lacks get their defaults; a map that was missing, restored
-    // from its backup or completed is written back at once, so that its file
-    // on disk is whole again.
-    if (fillMissing(Map::Main) || mainState != FileState::Good) saveMainData();
-    if (fillMissing(Map::Sub) || subState != FileState::Good) saveSubData();
-    if (fillMissing(Map::Game) || gameState != FileState::Good) saveGameData();
+    // Keys a map lacks get their defaults (an empty map gets them all); a map
+    // that was missing, restored from its backup or completed is written back
+    // at once, so that its file on disk is whole again.
+    settle(Map::Main, FILE_MAIN, mainState);
+    settle(Map::Sub, FILE_SUB, subState);
+    settle(Map::Game, FILE_GAME, gameState);
     return true;
 }
 
 // ------------------------------------------------------------------ files
 
+bool GameDM::usable(const std::string& name, const engine::ValueMap& map)
+{
+    if (map.empty()) return false;
+    if (name != FILE_MAIN) return true;
+    // The store never writes a version below 1: anything else there is damage.
+    auto it = map.find("DBVersion");
+    if (it == map.end()) return true;
+    const engine::Value& v = it->second;
+    const int version =
+        v.getType() == engine::Value::Type::String ? engine::parseInt(v.asString()) : v.asInt();
+    return version >= 1;
+}
+
 GameDM::FileState GameDM::loadInto(engine::ValueMap& target, const std::string& name)
 {
     target.clear();
     const std::string path = pathOf(name);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return FileState::Missing;
-    if (auto map = engine::plist::readMapFile(path)) {
-        target = std::move(*map);
+    const bool present = entryExists(path);
+    std::optional<engine::ValueMap> read;
+    if (present) read = engine::plist::readMapFile(path);
+    if (read && usable(name, *read)) {
+        target = std::move(*read);
+        normalize(target);
         return FileState::Good;
     }
-    keepAside(path);
-    if (auto backup = engine::plist::readMapFile(engine::atomicfile::backupPath(path))) {
+    const bool empty = read && read->empty();
+    // Missing, empty or damaged: the backup, when it reads, takes its place.
+    if (auto backup = engine::plist::readMapFile(engine::atomicfile::backupPath(path));
+        backup && usable(name, *backup)) {
         engine::Log::warn(kTag,
-                          name + " is damaged; its backup is used (the damaged file is kept as .corrupt)");
+                          name + (present ? " is damaged or empty" : " is missing") + "; its backup is used");
         target = std::move(*backup);
+        normalize(target);
         return FileState::FromBackup;
     }
-    engine::Log::error(kTag, name + " is damaged and has no readable backup; kept as .corrupt");
+    if (!present) return FileState::Missing;
+    if (empty) return FileState::Empty;
+    engine::Log::error(kTag, name + " is damaged and has no readable backup");
     return FileState::Lost;
+}
+
+void GameDM::normalize(engine::ValueMap& map)
+{
+    // A hand-edited file may hold <integer>, <real> or <true/>: the number
+    // is taken whole, clamped to what the key holds and kept as its text.
+    for (auto& [key, value] : map) {
+        if (value.getType() == engine::Value::Type::String) continue;
+        if (const auto* e = GameDMKeys::find(key)) value = engine::Value(textOfValue(e->kind, value));
+    }
+}
+
+std::string GameDM::textOfValue(Kind kind, const engine::Value& v)
+{
+    switch (v.getType()) {
+    case engine::Value::Type::Bool: return v.asBool() ? "1" : "0";
+    case engine::Value::Type::Int:
+    case engine::Value::Type::Float:
+    case engine::Value::Type::Double: break;
+    default: return v.asString();
+    }
+    const double d = v.asDouble();
+    if (std::isnan(d)) return GameDMKeys::textOf(kind, 0);
+    switch (kind) {
+    case Kind::Double: return GameDMKeys::textOf(kind, std::clamp(d, -DBL_MAX, DBL_MAX));
+    case Kind::Time: {
+        // Doubles reach INT64_MAX only by rounding up; the limit is taken as it is.
+        if (d >= 9223372036854775807.0) return std::to_string(INT64_MAX);
+        if (d <= -9223372036854775808.0) return std::to_string(INT64_MIN);
+        return std::to_string(static_cast<int64_t>(d));
+    }
+    case Kind::Int:
+    case Kind::Bool: break;
+    }
+    return std::to_string(static_cast<int>(std::clamp(d, double(INT_MIN), double(INT_MAX))));
+}
+
+void GameDM::settle(Map m, const std::string& name, FileState state)
+{
+    const bool completed = fillMissing(m);
+    if (state == FileState::Good) {
+        if (completed) save(mapOf(m), name);
+        return;
+    }
+    const std::string path = pathOf(name);
+    const std::string contents = serialize(mapOf(m));
+    // Neither a restored copy nor defaults may push the backup out: it may be
+    // the only good copy there is. A damaged file stays in place until its
+    // replacement is written, then it is kept aside.
+    if (entryExists(path) && state != FileState::Empty) {
+        engine::atomicfile::replaceDamaged(path, contents, engine::Clock::instance().wallSecondsInt());
+    } else {
+        engine::atomicfile::write(path, contents, false);
+    }
 }
 
 engine::ValueMap GameDM::load(const std::string& name)
@@ -255,12 +329,9 @@ std::string GameDM::text(Map m, const std::string& key) const
 {
     const auto& map = mapOf(m);
     auto it = map.find(key);
-    if (it != map.end()) {
-        // A hand-edited file may hold <true/> or <integer>; read those as numbers too.
-        if (it->second.getType() == engine::Value::Type::Bool) return it->second.asBool() ? "1" : "0";
-        return it->second.asString();
-    }
     const auto* e = GameDMKeys::find(key);
+    // Values of other kinds (a map handed over by the cloud) read as loaded ones do.
+    if (it != map.end()) return textOfValue(e ? e->kind : Kind::Int, it->second);
     return e ? e->defaultText : std::string();
 }
 

@@ -9,9 +9,14 @@
 // values the game uses as indices (stage, worn dress, volume levels, login
 // day, special food) are clamped to their range when read.
 //
-// Loading never takes a damaged file for a new player: an unreadable file
-// is replaced by its backup when that reads, and is always kept aside as
-// "<file>.corrupt" before anything is written over it.
+// Loading never takes a damaged file for a new player: a file that is
+// missing, empty, unreadable or holds no readable version (main file) is
+// replaced by its backup when that reads. Defaults are written for one map
+// without touching the others, and for all three only when no file and no
+// backup of any of them exists. A damaged file stays in place until its
+// replacement is written and is then kept aside as "<file>.corrupt-<time>"
+// (the last three); start-up never writes over a backup. Numbers stored as
+// <integer> or <real> are taken whole and clamped to what their key holds.
 //
 // The store is an engine node so that it can carry schedules; it is never
 // added to the scene graph.
@@ -55,9 +60,8 @@ public:
     bool debugGachaEven = false;
 
     // --- files
-    // The map in the writable directory's file `name`; empty when there is no
-    // such file. A damaged file is replaced by its readable backup, else gives
-    // an empty map; either way it is moved aside to "<name>.corrupt".
+    // The map in the writable directory's file `name`; its backup when the
+    // file is missing, empty or damaged; else an empty map. Writes nothing.
     engine::ValueMap load(const std::string& name);
     // Writes `map` whole, atomically, keeping the previous file as "<name>.bak".
     bool save(const engine::ValueMap& map, const std::string& name);
@@ -313,9 +317,18 @@ private:
     using Map = GameDMKeys::Map;
     using Kind = GameDMKeys::Kind;
 
-    enum class FileState { Missing, Good, FromBackup, Lost };
+    // Missing: no file, no usable backup. Empty: an empty dictionary and no
+    // usable backup. Lost: damaged, no usable backup.
+    enum class FileState { Missing, Empty, Good, FromBackup, Lost };
 
     FileState loadInto(engine::ValueMap& target, const std::string& name);
+    // A map read from file `name` that can be used as it is.
+    static bool usable(const std::string& name, const engine::ValueMap& map);
+    // Numbers of other kinds as the text of their key's kind.
+    static void normalize(engine::ValueMap& map);
+    static std::string textOfValue(Kind kind, const engine::Value& v);
+    // Completes a loaded map and writes back what start-up found wanting.
+    void settle(Map m, const std::string& name, FileState state);
     engine::ValueMap& mapOf(Map m);
     const engine::ValueMap& mapOf(Map m) const;
     // Writes every default of one map, in table order.

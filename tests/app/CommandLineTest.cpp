@@ -48,6 +48,8 @@ TEST(CommandLine, RefusesBadValuesWithAClearMessage)
         std::vector<std::string> args;
         std::string error;
     };
+    const std::string kTime =
+        "--time wants epoch seconds from 0 to 253402300799 (the end of the year 9999), ";
     const Case cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"headless"}, "unknown option 'headless'"},
@@ -66,9 +68,13 @@ TEST(CommandLine, RefusesBadValuesWithAClearMessage)
         {{"--seed", "12ab"}, "--seed wants a whole number from 0 to 2^64-1, not '12ab'"},
         {{"--seed", "18446744073709551616"},
          "--seed wants a whole number from 0 to 2^64-1, not '18446744073709551616'"},
-        {{"--time", "soon"}, "--time wants epoch seconds (0 or more), not 'soon'"},
-        {{"--time", "-5"}, "--time wants epoch seconds (0 or more), not '-5'"},
-        {{"--time", "nan"}, "--time wants epoch seconds (0 or more), not 'nan'"},
+        {{"--time", "soon"}, kTime + "not 'soon'"},
+        {{"--time", "-5"}, kTime + "not '-5'"},
+        {{"--time", "nan"}, kTime + "not 'nan'"},
+        {{"--time", "1e300"}, kTime + "not '1e300'"},
+        {{"--time", "99999999999999999999"}, kTime + "not '99999999999999999999'"},
+        {{"--time", "-99999999999"}, kTime + "not '-99999999999'"},
+        {{"--time", "253402300800"}, kTime + "not '253402300800'"},
         {{"--tz", "Mars/Olympus"}, "--tz wants a time zone like Asia/Tokyo or UTC, not 'Mars/Olympus'"},
         {{"--tz", "../../etc/passwd"},
          "--tz wants a time zone like Asia/Tokyo or UTC, not '../../etc/passwd'"},

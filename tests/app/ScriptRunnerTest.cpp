@@ -10,9 +10,11 @@
 #include "engine/base/MainQueue.h"
 #include "engine/render/ImageIO.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 #include "host/CallLog.h"
 #include "host/Services.h"
+#include "tests/support/ImageFile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -83,8 +85,10 @@ TEST_F(ScriptRunnerTest, RefusesBadLinesWithAClearMessage)
 {
     struct Case {
         const char* line;
-        const char* error;
+        std::string error;
     };
+    const std::string kRange = "epoch seconds from 0 to 253402300799 (the end of the year 9999)";
+    const std::string kClockSet = "clock set wants " + kRange + ": clock set EPOCH";
     const Case cases[] = {
         {"", ""},
         {"   # only a comment", ""},
@@ -108,7 +112,15 @@ TEST_F(ScriptRunnerTest, RefusesBadLinesWithAClearMessage)
         {"accel 1 2", "accel wants three readings in g: accel X Y Z"},
         {"shake twice", "shake takes nothing after it"},
         {"clock 60", "clock wants +S, -S or set EPOCH"},
-        {"clock set later", "clock set wants epoch seconds: clock set EPOCH"},
+        {"clock set later", kClockSet},
+        {"clock set 1e300", kClockSet},
+        {"clock set 99999999999999999999", kClockSet},
+        {"clock set -99999999999", kClockSet},
+        {"clock set 253402300800", kClockSet},
+        {"clock set 253402300799", ""},
+        {"clock set 1767225600", ""},
+        {"clock +1e300", "clock +1e300 leaves the clock's range, " + kRange},
+        {"clock -1e300", "clock -1e300 leaves the clock's range, " + kRange},
         {"host", "host wants video, native, post or purchase"},
         {"host video maybe", "host video wants ready, unready, complete or cancel"},
         {"host native gone", "host native wants loaded"},
@@ -202,7 +214,7 @@ TEST_F(ScriptRunnerTest, DumpsShowTheTapAndTheScreenshotIsNotBlank)
                             "picture", "text", "children"})
         EXPECT_TRUE(button(after).contains(key)) << key;
 
-    const auto image = engine::ImageIO::load(file("shot.png"));
+    const auto image = testsupport::loadImageFile(file("shot.png"));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 1080);
     EXPECT_EQ(image->height, 1920);
@@ -305,6 +317,37 @@ TEST_F(ScriptRunnerTest, DumpsTheMissingAssetsInTheOrderAsked)
     ASSERT_EQ(runner.execute("dump missing " + file("missing.json")), "");
     engine::Log::clearMissingAssets();
     EXPECT_EQ(readJson("missing.json"), json::array({"b_picture.png", "a_sound.mp3"}));
+}
+
+TEST_F(ScriptRunnerTest, NamesThatAreNotUtf8AreDumpedReplacedNotFatal)
+{
+    engine::Log::clearMissingAssets();
+    auto sprite = engine::Sprite::create("bg_\xff\xfe.png"); // missing, so listed too
+    ASSERT_TRUE(sprite);
+    sample()->addChild(sprite);
+    EXPECT_EQ(runner.execute("dump tree " + file("tree.json")), "");
+    EXPECT_EQ(runner.execute("dump missing " + file("missing.json")), "");
+    engine::Log::clearMissingAssets();
+    const std::string replaced = "bg_\xEF\xBF\xBD\xEF\xBF\xBD.png"; // two U+FFFD
+    EXPECT_NE(readJson("tree.json").dump().find(replaced), std::string::npos);
+    EXPECT_EQ(readJson("missing.json"), json::array({replaced}));
+}
+
+TEST_F(ScriptRunnerTest, ScriptFilesThatAreNotPlainScripts)
+{
+    // A folder is no script: it must not pass for an empty one.
+    const auto folder = runner.runFile(dir.string());
+    EXPECT_FALSE(folder.ok);
+    EXPECT_EQ(folder.error, "script: '" + dir.string() + "' is a folder, not a script");
+
+    // An editor's byte-order mark before the first word.
+    std::ofstream(file("bom.txt"), std::ios::binary) << "\xEF\xBB\xBF"
+                                                     << "frames 2\nquit\n";
+    const uint64_t before = backend.framesRun();
+    const auto bom = runner.runFile(file("bom.txt"));
+    EXPECT_TRUE(bom.ok) << bom.error;
+    EXPECT_TRUE(bom.quit);
+    EXPECT_EQ(backend.framesRun(), before + 2);
 }
 
 TEST_F(ScriptRunnerTest, TheLaunchAsksForTheGameResolution)

@@ -10,6 +10,7 @@
 #include "engine/io/Plist.h"
 #include "engine/render/ImageIO.h"
 #include "game/frame/GameConst.h"
+#include "tests/support/ImageFile.h"
 
 #include <gtest/gtest.h>
 
@@ -329,7 +330,7 @@ TEST_F(AssetAudit, EveryParticleTextureIsShippedSmallAndLight)
         if (it == def->end() || it->second.asString().empty()) continue; // the built-in soft dot
         const std::string texture = it->second.asString();
         ASSERT_TRUE(isFile(kAssets / texture)) << texture;
-        const auto image = engine::ImageIO::load((kAssets / texture).string());
+        const auto image = testsupport::loadImageFile((kAssets / texture).string());
         ASSERT_TRUE(image) << texture;
         EXPECT_TRUE(image->width >= 16 && image->width <= 128 && image->height >= 16 && image->height <= 128)
             << texture << " is " << image->width << "x" << image->height;

@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/DataFolderLock.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "engine/io/UserDefault.h"
@@ -311,6 +312,53 @@ TEST_F(Io, AtomicWriteFailsCleanlyWhereItCannotWrite)
         << "no temporary file is left behind";
 }
 
+TEST_F(Io, InterruptedSavesLeaveNothingBehindAfterTheNextStart)
+{
+    const std::string path = dir_ + "CV_data_sub";
+    ASSERT_TRUE(atomicfile::write(path, "first"));
+    // A crash between the two renames of the backup step leaves the backup
+    // as a second name of the file itself.
+    fs::remove(atomicfile::backupPath(path));
+    fs::create_hard_link(path, atomicfile::backupPath(path));
+    ASSERT_TRUE(atomicfile::write(path, "second"));
+    ASSERT_TRUE(atomicfile::write(path, "third"));
+    EXPECT_EQ(slurp(path), "third");
+    EXPECT_EQ(slurp(atomicfile::backupPath(path)), "second");
+    EXPECT_EQ(listDir(dir_), (std::vector<std::string>{"CV_data_sub", "CV_data_sub.bak"}));
+
+    // What a killed save leaves: its temporary file and its backup link.
+    spit(dir_ + ".CV_data_sub.tmp-a1B2c3", "half");
+    spit(dir_ + ".CV_data_main.bak-4242-7", "link");
+    spit(dir_ + ".hidden-but-ours", "keep");
+    spit(dir_ + "CV_data_game.tmp-a1B2c3", "not hidden: not a temporary of ours");
+    EXPECT_EQ(atomicfile::removeStrays(dir_), 2);
+    EXPECT_EQ(listDir(dir_), (std::vector<std::string>{".hidden-but-ours", "CV_data_game.tmp-a1B2c3",
+                                                       "CV_data_sub", "CV_data_sub.bak"}));
+}
+
+TEST_F(Io, OneGameAtATimeOnADataFolder)
+{
+    DataFolderLock first;
+    ASSERT_TRUE(first.acquire(dir_));
+    DataFolderLock second;
+    EXPECT_FALSE(second.acquire(dir_));
+    EXPECT_NE(second.error().find(dir_), std::string::npos) << second.error();
+    first.release();
+    EXPECT_TRUE(second.acquire(dir_));
+}
+
+TEST_F(Io, SavesAreTalliedSoThatARunKnowsWhetherItSavedAnything)
+{
+    atomicfile::resetTallyForTests();
+    EXPECT_TRUE(atomicfile::write(dir_ + "a", "x"));
+    EXPECT_FALSE(atomicfile::write(dir_ + "nowhere/a", "x"));
+    const auto t = atomicfile::tally();
+    EXPECT_EQ(t.written, 1u);
+    EXPECT_EQ(t.failed, 1u);
+    EXPECT_NE(t.lastFailure.find("nowhere/a"), std::string::npos) << t.lastFailure;
+    atomicfile::resetTallyForTests();
+}
+
 TEST_F(Io, DamagedStateFileNeverReplacesTheGoodBackup)
 {
     const std::string path = dir_ + "CV_data_main";
@@ -364,6 +412,42 @@ TEST_F(Io, FileUtilsKeepsNamesInsideTheAssetRoots)
     EXPECT_FALSE(files.getStringFromFile("/dev/zero")) << "not a regular file";
     spit(dir_ + "empty.txt", "");
     EXPECT_EQ(files.getStringFromFile("empty.txt"), "");
+}
+
+TEST_F(Io, AssetNamesThatLeaveTheAssetFoldersAreRefused)
+{
+    // Something outside the asset folder that a table, a particle file or
+    // the font table might name.
+    testsupport::ScratchDir outside("outside");
+    ASSERT_TRUE(outside.ok());
+    const std::string secret = outside.pathWithSlash() + "secret.png";
+    spit(secret, "not for the game");
+    fs::create_directories(dir_ + "pics");
+    spit(dir_ + "pics/ok.png", "ours");
+    fs::create_symlink(secret, dir_ + "pics/away.png");
+    fs::create_symlink(outside.path(), dir_ + "elsewhere");
+    fs::create_symlink("ok.png", dir_ + "pics/alias.png"); // stays inside: fine
+
+    auto& files = FileUtils::getInstance();
+    struct Case {
+        std::string name;
+        bool found;
+    } cases[] = {
+        {"pics/ok.png", true},
+        {"pics/alias.png", true},
+        {dir_ + "pics/ok.png", true}, // a path this class handed out
+        {secret, false},
+        {"/etc/hostname", false},
+        {"pics/away.png", false},
+        {"elsewhere/secret.png", false},
+        {"pics/../../outside/secret.png", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(!files.fullPathForFilename(c.name).empty(), c.found);
+        EXPECT_EQ(files.getStringFromFile(c.name).has_value(), c.found);
+        EXPECT_EQ(files.getDataFromFile(c.name).has_value(), c.found);
+    }
 }
 
 TEST_F(Io, WritablePathEndsWithASlashAndIsCreated)

@@ -4,6 +4,7 @@
 #include "engine/render/ImageIO.h"
 #include "engine/scene/LayerColor.h"
 #include "tests/support/FrameDriver.h"
+#include "tests/support/ImageFile.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST_F(RenderTextureTest, SavedPicturesReadBackWithTheirSizeAndColour)
         ASSERT_TRUE(rt.saveToFile(c.name, c.format));
         const std::string path = dir_ + "/" + c.name;
         EXPECT_FALSE(fs::exists(path + ".part"));
-        auto back = ImageIO::load(path);
+        auto back = testsupport::loadImageFile(path);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->width, kW);
         EXPECT_EQ(back->height, kH);
@@ -112,7 +113,7 @@ TEST_F(RenderTextureTest, SavingReplacesAnEarlierPictureAndRefusesPathsOutOfTheW
     RenderTexture rt(kW, kH);
     rt.capture();
     ASSERT_TRUE(rt.saveToFile("screenshot.jpg", RenderTexture::Format::JPEG));
-    auto back = ImageIO::load(dir_ + "/screenshot.jpg");
+    auto back = testsupport::loadImageFile(dir_ + "/screenshot.jpg");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width, kW);
 

@@ -114,7 +114,8 @@ TEST_F(TextTest, GameFontNamesResolveThroughTheAliasFile)
 
 TEST_F(TextTest, FallbackChainAndItsLog)
 {
-    fs::create_symlink(kNoto, scratch_ / "fonts" / "own.ttc");
+    // Only found, never opened here: any file of that name stands in for a font.
+    writeScratch("fonts/own.ttc", "font");
     std::vector<std::string> warnings;
     Log::setMinLevel(LogLevel::Warn);
     Log::setSink([&](LogLevel level, const std::string&, const std::string& msg) {
@@ -146,24 +147,38 @@ TEST_F(TextTest, FallbackChainAndItsLog)
 
 TEST_F(TextTest, AliasFileFormat)
 {
+    writeScratch("fonts/own.ttc", "font");
+    // A font file outside the asset folders is never taken, by path or by climbing out.
+    testsupport::ScratchDir outside("fonts-outside");
+    ASSERT_TRUE(outside.ok());
+    std::ofstream(outside.pathWithSlash() + "x.ttc") << "font";
+    const std::string away = outside.pathWithSlash() + "x.ttc";
+    const std::string up = fs::relative(away, scratch_ / "fonts").string();
     writeScratch("fonts/aliases.txt", "# comment\n"
                                       "\n"
-                                      "Tc Font\t" +
-                                          kNoto +
-                                          "\t3\r\n"
+                                      "Away\t" +
+                                          away +
+                                          "\t1\n"
+                                          "Up\t" +
+                                          up +
+                                          "\t1\n"
+                                          "Tc Font\tfonts/own.ttc\t3\r\n"
                                           "Gone\tA Family That Is Not Installed\n"
                                           "broken line without a tab\n"
                                           "Stem Only\tNoto Sans CJK SC\n"
-                                          "Bad Index\t" +
-                                          kNoto + "\tx\n");
+                                          "Bad Index\tfonts/own.ttc\tx\n");
     Log::setSink([](LogLevel, const std::string&, const std::string&) {});
     auto& lookup = FontLookup::getInstance();
-    EXPECT_EQ(lookup.resolve("Tc Font"), (FontFace{kNoto, 3}));
+    const std::string own = (scratch_ / "fonts" / "own.ttc").string();
+    EXPECT_EQ(lookup.resolve("Tc Font"), (FontFace{own, 3}));
     // An alias to a font that is not installed falls through to the fallback.
     EXPECT_EQ(lookup.resolve("Gone"), (FontFace{kNoto, 0}));
     // A file name finds the alias of its bare name.
     EXPECT_EQ(lookup.resolve("fonts/Stem Only.ttf"), (FontFace{kNoto, 2}));
-    EXPECT_EQ(lookup.resolve("Bad Index"), (FontFace{kNoto, 0}));
+    EXPECT_EQ(lookup.resolve("Bad Index"), (FontFace{own, 0}));
+    EXPECT_EQ(lookup.resolve("Away"), (FontFace{kNoto, 0}));
+    EXPECT_EQ(lookup.resolve("Up"), (FontFace{kNoto, 0}));
+    EXPECT_EQ(lookup.resolve(away), (FontFace{kNoto, 0})) << "a font table naming a path";
     Log::setSink({});
 }
 

@@ -318,12 +318,17 @@ TEST_F(HostDesktop, VideoAdsNeedAPresenterAndAnswerEveryShow)
 
 TEST_F(HostDesktop, StoreConfirmsThroughThePresenter)
 {
-    const std::string config = (dir / "products.plist").string();
+    // The configuration is an asset: the scratch folder is the asset folder.
+    auto& files = engine::FileUtils::getInstance();
+    const auto savedRoots = files.getSearchPaths();
+    files.setSearchPaths({dir.string()});
+    const std::string config = "products.plist";
     {
-        std::ofstream(config) << "<plist version=\"1.0\"><dict><key>products</key><array><dict>"
-                                 "<key>name</key><string>gems5</string><key>id</key><string>c.1</string>"
-                                 "<key>title</key><string>Pouch</string><key>price</key><string>¥120</string>"
-                                 "</dict></array></dict></plist>";
+        std::ofstream(dir / config)
+            << "<plist version=\"1.0\"><dict><key>products</key><array><dict>"
+               "<key>name</key><string>gems5</string><key>id</key><string>c.1</string>"
+               "<key>title</key><string>Pouch</string><key>price</key><string>¥120</string>"
+               "</dict></array></dict></plist>";
     }
     Strings seen;
     PurchaseListener l;
@@ -372,9 +377,10 @@ TEST_F(HostDesktop, StoreConfirmsThroughThePresenter)
 
     DesktopPurchasePlugin broken;
     broken.setListener(l);
-    broken.init((dir / "missing.plist").string());
+    broken.init("missing.plist");
     broken.products();
     l.onProductRequestFailure = [&](const std::string&) { seen.push_back("list-failed"); };
     broken.setListener(l);
     EXPECT_EQ(drain(), (Strings{"init:fail", "list-failed"}));
+    files.setSearchPaths(savedRoots);
 }

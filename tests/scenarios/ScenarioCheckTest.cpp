@@ -3,6 +3,7 @@
 // ordinary test run there is nothing to check and they skip.
 #include "engine/render/ImageIO.h"
 
+#include "tests/support/ImageFile.h"
 #include "tests/support/ScenarioDumps.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST(ScenarioCheck, sample)
         vibrated = vibrated || (c["service"] == "activity" && c["call"] == "vibrate");
     EXPECT_TRUE(vibrated);
 
-    const auto image = engine::ImageIO::load(scenarioDir() + "/sample.png");
+    const auto image = testsupport::loadImageFile(scenarioDir() + "/sample.png");
     ASSERT_TRUE(image);
     std::set<uint32_t> colours;
     for (size_t i = 0; i + 3 < image->rgba.size() && colours.size() < 2; i += 4 * 101)

@@ -287,4 +287,17 @@ TEST_F(PurchaseLogic, RestoreSaysWhetherAnythingCameBack)
     EXPECT_EQ(ends, (std::vector<int>{1, 0, 1}));
 }
 
+TEST_F(PurchaseLogic, ControllerOutlivesThePurchaseLogicWhenItsOwnerGoesFirst)
+{
+    // At exit the controller's static owner can be taken down before the
+    // root scene that holds the purchase logic.
+    engine::RefPtr<IAPController> seen(IAPController::getInstance());
+    InitScene::resetSharedInstanceForTests();
+    IAPController::destroyInstance();
+    ASSERT_TRUE(seen->purchaseCallback) << "still pointing at the live purchase logic";
+    logic.reset();
+    EXPECT_FALSE(seen->purchaseCallback) << "a freed purchase logic must not stay reachable";
+    EXPECT_FALSE(seen->productCallback);
+}
+
 } // namespace

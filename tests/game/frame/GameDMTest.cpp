@@ -4,6 +4,7 @@
 #include "game/frame/GameDM.h"
 
 #include "engine/base/Log.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "tests/support/ScratchDir.h"
@@ -146,9 +147,11 @@ protected:
         std::ofstream(path(name), std::ios::binary | std::ios::trunc) << contents;
     }
 
-    std::string readRaw(const std::string& name) const
+    std::string readRaw(const std::string& name) const { return slurpPath(path(name)); }
+
+    static std::string slurpPath(const std::string& p)
     {
-        std::ifstream in(path(name), std::ios::binary);
+        std::ifstream in(p, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
@@ -213,28 +216,198 @@ TEST_F(GameDMTest, DebugFileHoldsAnEmptyDictionaryAndIsLeftOutOfSaveAll)
 
 TEST_F(GameDMTest, StoredVersionDecidesBetweenKeepingAndStartingOver)
 {
+    // A version the store never writes (below 1 or not a number) means a
+    // damaged main file: its backup is used, and without one only the
+    // progression starts over. Gems and settings are never reset by it.
     struct Case {
         const char* version;
         bool kept;
+        bool backup;
     };
-    for (const Case& c : {Case{"0", false}, Case{"abc", false}, Case{"-3", false}, Case{"", false},
-                          Case{"1", true}, Case{"2", true}}) {
-        SCOPED_TRACE(std::string("DBVersion \"") + c.version + "\"");
+    for (const Case& c : {Case{"0", false, true}, Case{"abc", false, true}, Case{"-3", false, false},
+                          Case{"", false, false}, Case{"1", true, true}, Case{"2", true, false}}) {
+        SCOPED_TRACE(std::string("DBVersion \"") + c.version + "\"" + (c.backup ? " with a backup" : ""));
         firstStart();
-        patch("CV_data_main", {{"DBVersion", c.version}, {"CharaStageNow", "4"}});
+        patch("CV_data_main", {{"CharaStageNow", "3"}});
+        patch("CV_data_main", {{"CharaStageNow", "3"}}); // the backup holds stage 3 too
+        if (!c.backup) fs::remove(path("CV_data_main.bak"));
+        const std::string backup = readRaw("CV_data_main.bak");
+        auto texts = readTexts("CV_data_main");
+        (*texts)["DBVersion"] = c.version;
+        (*texts)["CharaStageNow"] = "4";
+        ValueMap map;
+        for (const auto& [k, v] : *texts)
+            map[k] = Value(v);
+        writeRaw("CV_data_main", engine::plist::serialize(Value(map)));
         patch("CV_data_sub", {{"ItemGem", "77"}});
         patch("CV_data_game", {{"Language", "3"}});
 
         auto dm = start();
-        EXPECT_EQ(dm->getCharaStageNow(), c.kept ? 4 : 1);
-        EXPECT_EQ(dm->getItemGem(), c.kept ? 77 : 5);
-        EXPECT_EQ(dm->getLanguage(), c.kept ? 3 : -1);
-        if (!c.kept) {
-            EXPECT_EQ(readTexts("CV_data_main"), expectedMain());
-            EXPECT_EQ(readTexts("CV_data_sub"), expectedSub());
-            EXPECT_EQ(readTexts("CV_data_game"), expectedGame());
-        }
+        EXPECT_EQ(dm->getCharaStageNow(), c.kept ? 4 : c.backup ? 3 : 1);
+        EXPECT_EQ(dm->getItemGem(), 77);
+        EXPECT_EQ(dm->getLanguage(), 3);
+        EXPECT_GE(dm->getDBVersion(), 1);
+        EXPECT_EQ(readTexts("CV_data_main")->at("CharaStageNow"), c.kept ? "4" : c.backup ? "3" : "1");
+        EXPECT_EQ(engine::atomicfile::corruptCopies(path("CV_data_main")).size(), c.kept ? 0u : 1u);
+        EXPECT_EQ(readRaw("CV_data_main.bak"), backup) << "start-up leaves the backup alone";
     }
+}
+
+TEST_F(GameDMTest, MissingOrEmptyMainFileIsRestoredFromItsBackupAndNothingElseIsReset)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"deleted", [](const std::string& p) { fs::remove(p); }},
+        {"an empty dictionary",
+         [](const std::string& p) {
+             std::ofstream(p, std::ios::trunc)
+                 << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>";
+         }},
+        {"a link to itself",
+         [](const std::string& p) {
+             fs::remove(p);
+             fs::create_symlink(p, p);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        firstStart();
+        patch("CV_data_main", {{"CharaStageNow", "6"}});
+        patch("CV_data_main", {{"CharaStageNow", "6"}});
+        patch("CV_data_sub", {{"ItemGem", "420"}});
+        patch("CV_data_game", {{"Language", "2"}, {"VolumeSe", "0"}});
+        std::map<std::string, std::string> backups;
+        for (const char* f : {"CV_data_main.bak", "CV_data_sub.bak", "CV_data_game.bak"})
+            backups[f] = readRaw(f);
+        c.spoil(path("CV_data_main"));
+
+        auto dm = start();
+        EXPECT_EQ(dm->getCharaStageNow(), 6);
+        EXPECT_EQ(dm->getItemGem(), 420);
+        EXPECT_EQ(dm->getLanguage(), 2);
+        EXPECT_EQ(dm->getVolumeLevelSE(), 0);
+        ASSERT_TRUE(readTexts("CV_data_main"));
+        EXPECT_EQ(readTexts("CV_data_main")->at("CharaStageNow"), "6");
+        for (const auto& [f, text] : backups)
+            EXPECT_EQ(readRaw(f), text) << f << " is the only good copy until the next save";
+    }
+}
+
+TEST_F(GameDMTest, LostProgressNeverResetsGemsOrSettingsAndOnlyNothingAtAllIsANewPlayer)
+{
+    firstStart();
+    patch("CV_data_main", {{"CharaStageNow", "6"}});
+    for (int i = 0; i < 2; ++i) { // the backups hold the same
+        patch("CV_data_sub", {{"ItemGem", "420"}});
+        patch("CV_data_game", {{"Language", "2"}});
+    }
+    fs::remove(path("CV_data_main"));
+    fs::remove(path("CV_data_main.bak"));
+
+    auto dm = start();
+    EXPECT_EQ(dm->getCharaStageNow(), 1);
+    EXPECT_EQ(dm->getItemGem(), 420);
+    EXPECT_EQ(dm->getLanguage(), 2);
+    EXPECT_EQ(readTexts("CV_data_main"), expectedMain());
+    EXPECT_EQ(readTexts("CV_data_sub")->at("ItemGem"), "420");
+
+    // Only backups left of the other two: they are used, not the defaults.
+    for (const char* f : {"CV_data_sub", "CV_data_game"})
+        fs::remove(path(f));
+    fs::remove(path("CV_data_main"));
+    dm = start();
+    EXPECT_EQ(dm->getItemGem(), 420);
+    EXPECT_EQ(dm->getLanguage(), 2);
+}
+
+TEST_F(GameDMTest, FailedRestoreLeavesTheDamagedFileAndTheBackupInPlace)
+{
+    firstStart();
+    patch("CV_data_main", {{"CharaStageNow", "5"}});
+    patch("CV_data_main", {{"CharaStageNow", "5"}});
+    const std::string backup = readRaw("CV_data_main.bak");
+    writeRaw("CV_data_main", "<plist><dict><key>DB");
+
+    // The disk is full, or the game is killed, before the restored copy is in.
+    engine::atomicfile::setCrashHookForTests([](const std::string&) { return false; });
+    auto dm = start();
+    engine::atomicfile::setCrashHookForTests({});
+    EXPECT_EQ(dm->getCharaStageNow(), 5) << "the game plays on with the backup";
+    EXPECT_EQ(readRaw("CV_data_main"), "<plist><dict><key>DB");
+    EXPECT_EQ(readRaw("CV_data_main.bak"), backup);
+    EXPECT_TRUE(engine::atomicfile::corruptCopies(path("CV_data_main")).empty());
+    // A save in that state still keeps the good backup.
+    dm->saveMainData();
+    EXPECT_EQ(readRaw("CV_data_main.bak"), backup);
+
+    writeRaw("CV_data_main", "<plist><dict><key>DB");
+    auto again = start();
+    EXPECT_EQ(again->getCharaStageNow(), 5);
+    EXPECT_EQ(readTexts("CV_data_main")->at("CharaStageNow"), "5");
+    EXPECT_EQ(engine::atomicfile::corruptCopies(path("CV_data_main")).size(), 1u);
+}
+
+TEST_F(GameDMTest, BigNumbersOfOtherElementKindsAreClampedAndWrittenBackAsText)
+{
+    struct Case {
+        const char* file;
+        const char* key;
+        const char* element; // as it stands in the file
+        std::function<long long(const GameDM&)> get;
+        long long expected;
+        const char* written;
+    };
+    auto gems = [](const GameDM& d) { return static_cast<long long>(d.getItemGem()); };
+    auto bgm = [](const GameDM& d) { return static_cast<long long>(d.getVolumeLevelBGM()); };
+    auto login = [](const GameDM& d) { return static_cast<long long>(d.getLoginTimeT()); };
+    const std::vector<Case> cases = {
+        {"CV_data_sub", "ItemGem", "<integer>3000000000</integer>", gems, INT_MAX, "2147483647"},
+        {"CV_data_sub", "ItemGem", "<integer>-99999999999999999999</integer>", gems, INT_MIN, "-2147483648"},
+        {"CV_data_sub", "ItemGem", "<real>1e300</real>", gems, INT_MAX, "2147483647"},
+        {"CV_data_sub", "ItemGem", "<integer>12</integer>", gems, 12, "12"},
+        {"CV_data_sub", "ItemGem", "<string>3000000000</string>", gems, INT_MAX, "3000000000"},
+        {"CV_data_game", "VolumeBgm", "<integer>99999999999999999999</integer>", bgm, 2, "2147483647"},
+        {"CV_data_game", "VolumeBgm", "<real>1.9</real>", bgm, 1, "1"},
+        {"CV_data_game", "VolumeBgm", "<true/>", bgm, 1, "1"},
+        {"CV_data_game", "LoginTimeT", "<integer>4102444800</integer>", login, 4102444800LL, "4102444800"},
+        {"CV_data_game", "LoginTimeT", "<real>1e300</real>", login, INT64_MAX, "9223372036854775807"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.element);
+        firstStart();
+        patch(c.file, {{c.key, "@"}});
+        std::string raw = readRaw(c.file);
+        const std::string placeholder = "<string>@</string>";
+        raw.replace(raw.find(placeholder), placeholder.size(), c.element);
+        writeRaw(c.file, raw);
+
+        auto dm = start();
+        EXPECT_EQ(c.get(*dm), c.expected);
+        dm->saveDataAll();
+        const std::string saved = readRaw(c.file);
+        EXPECT_NE(saved.find("<key>" + std::string(c.key) + "</key>\n\t<string>" + c.written + "</string>"),
+                  std::string::npos)
+            << saved;
+        EXPECT_EQ(saved.find("e+"), std::string::npos);
+    }
+}
+
+TEST_F(GameDMTest, OnlyTheLastThreeDamagedCopiesAreKept)
+{
+    firstStart();
+    for (int i = 1; i <= 5; ++i) {
+        writeRaw("CV_data_sub", "damaged " + std::to_string(i));
+        start();
+    }
+    const auto copies = engine::atomicfile::corruptCopies(path("CV_data_sub"));
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(slurpPath(copies[0]), "damaged 3");
+    EXPECT_EQ(slurpPath(copies[2]), "damaged 5");
+    for (const auto& c : copies)
+        EXPECT_EQ(fs::path(c).filename().string().rfind("CV_data_sub.corrupt-20", 0), 0u) << c;
 }
 
 TEST_F(GameDMTest, BitFamiliesSetAndTestTheirBits)
@@ -440,7 +613,9 @@ TEST_F(GameDMTest, DamagedMainFileIsReplacedByItsBackup)
 
     auto dm = start();
     EXPECT_EQ(dm->getCharaStageNow(), 5);
-    EXPECT_EQ(readRaw("CV_data_main.corrupt"), good.substr(0, good.size() / 2));
+    const auto copies = engine::atomicfile::corruptCopies(path("CV_data_main"));
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(slurpPath(copies[0]), good.substr(0, good.size() / 2));
     // The main file is whole again at once.
     ASSERT_TRUE(readTexts("CV_data_main"));
     EXPECT_EQ(readTexts("CV_data_main")->at("CharaStageNow"), "5");
@@ -497,7 +672,9 @@ TEST_F(GameDMTest, UnreadableFileWithoutBackupIsKeptAsideAndOnlyItsMapStartsOver
         const std::string damaged = c.damaged;
         ASSERT_FALSE(logged_.empty());
         EXPECT_NE(logged_.front().find(damaged), std::string::npos) << logged_.front();
-        EXPECT_EQ(readRaw(damaged + ".corrupt"), c.contents);
+        const auto copies = engine::atomicfile::corruptCopies(path(damaged));
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(slurpPath(copies[0]), c.contents);
         EXPECT_EQ(dm->getCharaStageNow(), damaged == "CV_data_main" ? 1 : 4);
         EXPECT_EQ(dm->getItemGem(), damaged == "CV_data_sub" ? 5 : 42);
         EXPECT_EQ(dm->getLanguage(), damaged == "CV_data_game" ? -1 : 1);
