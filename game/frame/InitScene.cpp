@@ -49,6 +49,26 @@ void InitScene::resetSharedInstanceForTests()
     heldRoot().reset();
 }
 
+GameDM* InitScene::store()
+{
+    return sharedInstance()->gameDM.get();
+}
+
+AudioEngineMN* InitScene::sound()
+{
+    return sharedInstance()->audioEngine.get();
+}
+
+TransScenes* InitScene::navigator()
+{
+    return sharedInstance()->transScenes.get();
+}
+
+MMRandom* InitScene::randomSource()
+{
+    return sharedInstance()->random.get();
+}
+
 InitScene::InitScene() = default;
 
 InitScene::~InitScene()

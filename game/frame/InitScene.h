@@ -40,6 +40,13 @@ public:
     // Drops the held root scene so that each test starts clean.
     static void resetSharedInstanceForTests();
 
+    // The shared services, each empty (nullptr) when the root scene lacks
+    // it, as in tests that build only part of the game.
+    static GameDM* store();
+    static AudioEngineMN* sound();
+    static TransScenes* navigator();
+    static MMRandom* randomSource();
+
     InitScene();
     ~InitScene() override;
     bool init() override;

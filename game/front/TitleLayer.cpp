@@ -29,11 +29,6 @@ engine::Size visibleSize()
     return Director::getInstance()->getVisibleSize();
 }
 
-AudioEngineMN* sound()
-{
-    return InitScene::sharedInstance()->audioEngine.get();
-}
-
 } // namespace
 
 std::string TitleLayer::getTitleImageName(LOCALIZE_LANG lang, bool tall)
@@ -123,7 +118,7 @@ void TitleLayer::setMenu()
     if (!button) return;
     button->addTouchEventListener([this, pos](engine::Ref*, engine::Widget::TouchEventType type) {
         if (type != engine::Widget::TouchEventType::ENDED) return;
-        if (AudioEngineMN* se = sound()) se->seButton();
+        if (AudioEngineMN* se = InitScene::sound()) se->seButton();
         ParticleController::tapIcon(this, pos);
         showPrivacyPolicyPopup();
     });
@@ -154,7 +149,7 @@ void TitleLayer::playBGM()
     if (!UPDATE_INFO_ENABLED) return;
     const std::string name = ParamLoader::getStageParam(STAGE_PARAM_BGM, 1);
     if (name.empty()) return;
-    if (AudioEngineMN* se = sound()) se->playBGMCV(TextFormat::fill("%s.mp3", name), true);
+    if (AudioEngineMN* se = InitScene::sound()) se->playBGMCV(TextFormat::fill("%s.mp3", name), true);
 }
 
 void TitleLayer::showStartText()
@@ -193,13 +188,13 @@ bool TitleLayer::onTouchBegan(engine::Touch* touch, engine::Event*)
 
     auto* chara = dynamic_cast<TitleChara*>(getChildByTag(TAG_TITLE_CHARA));
     if (chara && chara->isCharaTap(chara->convertToNodeSpace(point))) {
-        if (AudioEngineMN* se = sound()) se->seButton();
+        if (AudioEngineMN* se = InitScene::sound()) se->seButton();
         showUpdateInfoPop();
         return true;
     }
     startFlag = false;
     if (UPDATE_INFO_ENABLED)
-        if (AudioEngineMN* se = sound()) se->stopBgm();
+        if (AudioEngineMN* se = InitScene::sound()) se->stopBgm();
     transSene();
     return true;
 }

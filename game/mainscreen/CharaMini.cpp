@@ -39,18 +39,6 @@ int drawInt(int min, int max)
     return r ? r->randomIntAtOnce(min, max) : min;
 }
 
-AudioEngineMN* sound()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->audioEngine.get() : nullptr;
-}
-
-GameDM* store()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->gameDM.get() : nullptr;
-}
-
 // One swing of the head: left, right, back to the middle.
 engine::RefPtr<engine::Repeat> swing(int times)
 {
@@ -337,7 +325,7 @@ bool CharaMini::tapBegin(Vec2 point)
     stopHeadAction();
     startPoyonHead();
     setSerif(true);
-    if (GameDM* dm = store()) dm->addCharaTapCount();
+    if (GameDM* dm = InitScene::store()) dm->addCharaTapCount();
     ParticleController::tapChara(this, convertToNodeSpace(point));
     return true;
 }
@@ -356,7 +344,7 @@ void CharaMini::setTapEnabled(bool on)
 
 void CharaMini::checkAttention()
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (dm && !dm->isShowAttention(GameDM::ATT_TYPE_CHARA)) setAttention();
 }
 
@@ -379,7 +367,7 @@ void CharaMini::removeAttention()
 {
     if (engine::Sprite* body = getBody()) body->removeChildByTag(TAG_ATTENTION);
     isAttention = false;
-    if (GameDM* dm = store()) {
+    if (GameDM* dm = InitScene::store()) {
         dm->setShowAttention(GameDM::ATT_TYPE_CHARA, true);
         dm->saveMainData();
     }
@@ -403,7 +391,7 @@ void CharaMini::setSerifBalloon()
 
 void CharaMini::setSerif(bool speak)
 {
-    if (AudioEngineMN* audio = sound(); speak && audio) audio->seSpeak();
+    if (AudioEngineMN* audio = InitScene::sound(); speak && audio) audio->seSpeak();
     if (!CHARA_SERIF_ENABLED) return;
     engine::Sprite* body = getBody();
     auto* balloon = body ? dynamic_cast<engine::Sprite*>(body->getChildByTag(TAG_SERIF)) : nullptr;
@@ -439,7 +427,7 @@ void CharaMini::hideSerif()
 void CharaMini::playVoice(int line)
 {
     if (!VOICE_ENABLED_CHARA) return;
-    AudioEngineMN* audio = sound();
+    AudioEngineMN* audio = InitScene::sound();
     if (!audio) return;
     if (voiceId >= 0) audio->stopSe(voiceId);
     voiceId = audio->playSe(voiceName(line), audio->volumeVoice);
@@ -455,7 +443,7 @@ std::string CharaMini::voiceName(int line) const
 void CharaMini::uncacheVoice()
 {
     if (!VOICE_ENABLED_CHARA) return;
-    AudioEngineMN* audio = sound();
+    AudioEngineMN* audio = InitScene::sound();
     if (!audio) return;
     for (size_t i = 1; i <= serifList.size(); ++i) {
         audio->uncache(voiceName(static_cast<int>(i)));

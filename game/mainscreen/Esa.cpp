@@ -44,11 +44,6 @@ bool drawBernoulli(float p)
     return true;
 }
 
-AudioEngineMN* audio()
-{
-    return InitScene::sharedInstance()->audioEngine.get();
-}
-
 } // namespace
 
 Esa::Esa() = default;
@@ -120,11 +115,11 @@ void Esa::fall(bool oneSound)
 
 void Esa::fallSE(bool oneSound)
 {
-    if (AudioEngineMN* a = audio()) a->seEsaDrop();
+    if (AudioEngineMN* a = InitScene::sound()) a->seEsaDrop();
     if (oneSound) return;
     for (float delay : {SE_ECHO1_DELAY, SE_ECHO2_DELAY})
         runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create([] {
-                                               if (AudioEngineMN* a = audio()) a->seEsaDrop();
+                                               if (AudioEngineMN* a = InitScene::sound()) a->seEsaDrop();
                                            })));
 }
 

@@ -16,11 +16,6 @@ namespace {
 // The stage parameter that names a stage's food sound.
 constexpr ParamLoader::KEY_STAGE_PARAM KIND_ESA_SE = 8;
 
-GameDM* store()
-{
-    return InitScene::sharedInstance()->gameDM.get();
-}
-
 } // namespace
 
 EsaController::EsaController() = default;
@@ -44,7 +39,7 @@ bool EsaController::init(int s)
     setSE();
     // The bonus stage may have stored more than the cap; the floor starts
     // with what a normal day can hold.
-    if (GameDM* dm = store()) count = std::clamp(dm->getFoodNormal(), 0, MAX_FOOD_NORMAL_FALL);
+    if (GameDM* dm = InitScene::store()) count = std::clamp(dm->getFoodNormal(), 0, MAX_FOOD_NORMAL_FALL);
     storeCount();
     checkReshowEsa(nullptr);
     return true;
@@ -116,7 +111,7 @@ bool EsaController::dropOne(bool oneSound)
 
 void EsaController::esaTime(float)
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     const double now = MMUtil::getNowTimeMicroSec();
     if (count >= MAX_FOOD_NORMAL_FALL) {
         // While the floor is full no time is banked towards later pieces.
@@ -162,7 +157,7 @@ void EsaController::updateStage(int s)
 
 void EsaController::saveDB()
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm) return;
     storeCount();
     dm->setFoodNormalTimer(MMUtil::getNowTimeMicroSec());
@@ -177,7 +172,7 @@ void EsaController::checkReshowEsa(engine::EventCustom*)
 
 void EsaController::checkTimerShowEsa()
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm) return;
     const double now = MMUtil::getNowTimeMicroSec();
     if (count >= MAX_FOOD_NORMAL_FALL) {
@@ -227,5 +222,5 @@ int EsaController::getFloorNum() const
 void EsaController::storeCount()
 {
     count = std::max(0, count);
-    if (GameDM* dm = store()) dm->setFoodNormal(count);
+    if (GameDM* dm = InitScene::store()) dm->setFoodNormal(count);
 }

@@ -25,11 +25,6 @@ constexpr ParamLoader::KEY_STAGE_PARAM KIND_CAPACITY = 16;
 constexpr ParamLoader::KEY_STAGE_PARAM KIND_PER_FOOD = 17;
 constexpr ParamLoader::KEY_STAGE_PARAM KIND_PER_SPECIAL_FOOD = 18;
 
-GameDM* store()
-{
-    return InitScene::sharedInstance()->gameDM.get();
-}
-
 // A stage value the gauge divides by or counts with: anything below 1 would
 // fill the gauge at once or never move it, so it stands as 1.
 int positiveStageValue(ParamLoader::KEY_STAGE_PARAM kind, int stage)
@@ -103,7 +98,7 @@ void ExpCounter::initMemori()
 
 void ExpCounter::getDBInfo()
 {
-    if (GameDM* dm = store()) stage = dm->getCharaStageNow();
+    if (GameDM* dm = InitScene::store()) stage = dm->getCharaStageNow();
     capacity = MAX_EXP_LIMITED ? MAX_EXP_LIMITED_COUNT : positiveStageValue(KIND_CAPACITY, stage);
     perFood = positiveStageValue(KIND_PER_FOOD, stage);
     perSpecialFood = positiveStageValue(KIND_PER_SPECIAL_FOOD, stage);
@@ -151,7 +146,7 @@ int ExpCounter::getMemori(int v) const
 
 void ExpCounter::checkAddExpEvent(bool special)
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     int add = perFood;
     if (special)
         add = perSpecialFood;
@@ -224,7 +219,7 @@ void ExpCounter::setGauge()
 void ExpCounter::reset()
 {
     exp = 0;
-    if (GameDM* dm = store()) {
+    if (GameDM* dm = InitScene::store()) {
         dm->setExp(0);
         dm->saveSubData();
     }
@@ -241,7 +236,7 @@ void ExpCounter::updateCount()
 
 void ExpCounter::getDBExp()
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     exp = dm ? std::clamp(dm->getExp(), 0, capacity) : 0;
 }
 

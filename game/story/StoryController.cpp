@@ -22,18 +22,6 @@ using engine::Vec2;
 
 namespace {
 
-AudioEngineMN* sound()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->audioEngine.get() : nullptr;
-}
-
-GameDM* store()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->gameDM.get() : nullptr;
-}
-
 engine::Size visibleSize()
 {
     return engine::Director::getInstance()->getVisibleSize();
@@ -171,7 +159,7 @@ void StoryController::initChara()
 
 void StoryController::checkStoryTextSkipMenu()
 {
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     isSkip = false;
     if (!dm) return;
     switch (type) {
@@ -297,8 +285,8 @@ void StoryController::moveLine(int line, bool back)
 
 void StoryController::startShow()
 {
-    if (GameDM* dm = store()) dm->clearDebugLog();
-    if (AudioEngineMN* audio = sound()) {
+    if (GameDM* dm = InitScene::store()) dm->clearDebugLog();
+    if (AudioEngineMN* audio = InitScene::sound()) {
         if (type == TYPE_OP) {
             audio->bgmOpening();
         } else {
@@ -323,7 +311,7 @@ void StoryController::fadeinChara()
 
 void StoryController::startEffect()
 {
-    if (AudioEngineMN* audio = sound()) audio->seEvolution();
+    if (AudioEngineMN* audio = InitScene::sound()) audio->seEvolution();
 }
 
 void StoryController::evolutionParticle()
@@ -379,7 +367,7 @@ void StoryController::btnSkipTapped()
 
 void StoryController::markDebug(int step)
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm) return;
     dm->addDebugLog(TextFormat::fill("[BugCheck]:[StoryController::btnCloseTapped][%d]", step));
     dm->saveDebugData();
@@ -422,7 +410,7 @@ std::string StoryController::getVoiceFile(int k) const
 void StoryController::playVoice()
 {
     if (!VOICE_ENABLED_STORY) return;
-    AudioEngineMN* audio = sound();
+    AudioEngineMN* audio = InitScene::sound();
     const std::string name = getVoiceFile(nowLine + 1);
     voiceId = audio && !name.empty() ? audio->playSe(name, audio->volumeVoice) : -1;
 }
@@ -430,14 +418,14 @@ void StoryController::playVoice()
 void StoryController::stopVoice()
 {
     if (voiceId < 0) return;
-    if (AudioEngineMN* audio = sound()) audio->stopSe(voiceId);
+    if (AudioEngineMN* audio = InitScene::sound()) audio->stopSe(voiceId);
     voiceId = -1;
 }
 
 void StoryController::clearVoiceChache()
 {
     if (!VOICE_ENABLED_STORY) return;
-    AudioEngineMN* audio = sound();
+    AudioEngineMN* audio = InitScene::sound();
     if (!audio) return;
     for (int k = 1; k <= lineNum; ++k)
         audio->uncache(getVoiceFile(k));
