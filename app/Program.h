@@ -1,7 +1,9 @@
 // The program once its command line is read: finds the assets, sets the
 // writable directory, the clock, the zone and the seed, and runs the game
 // in a window or headless (with the script when one is given).
-// Exit status: 0 done, 1 could not start, 2 the script failed.
+// A headless run without --data keeps its state in a fresh temporary folder.
+// Exit status: 0 done, 1 could not start, 2 a usage error (a missing
+// --assets folder, no display for a window) or the script failed.
 #pragma once
 
 #include "app/CommandLine.h"
