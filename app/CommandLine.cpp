@@ -67,18 +67,24 @@ bool CommandLine::isValidZone(const std::string& zone)
 
 std::string CommandLine::usage()
 {
-    return "usage: ambrevale [--headless] [--frame WxH] [--data DIR] [--assets DIR] [--script FILE]\n"
-           "                 [--seed N] [--time EPOCH] [--tz ZONE] [--verbose] [--sample]\n"
-           "  --headless     run without a window, on a virtual clock (1/60 s a frame)\n"
+    return "usage: ambrevale [--headless] [--frame WxH] [--data DIR] [--assets DIR]... [--script FILE]\n"
+           "                 [--seed N] [--time EPOCH] [--tz ZONE] [--sample] [--verbose]\n"
+           "  --headless     run without a window, on a virtual clock (1/60 s a frame);\n"
+           "                 without --script it plays one second\n"
            "  --frame WxH    the phone's screen in pixels (default 1080x1920)\n"
-           "  --data DIR     where the game keeps its state\n"
-           "  --assets DIR   the game's assets (default: assets/ beside the program, then ./assets)\n"
-           "  --script FILE  run the automation script (headless)\n"
+           "  --data DIR     where the game keeps its state (default ~/.local/share/ambrevale/\n"
+           "                 in a window, a fresh temporary folder headless)\n"
+           "  --assets DIR   a folder of the game's assets; may be repeated, searched in order\n"
+           "                 (default: assets/ beside the program, then ./assets)\n"
+           "  --script FILE  run the automation script (implies --headless)\n"
            "  --seed N       seed of the game's random numbers\n"
-           "  --time EPOCH   headless: the clock starts at these epoch seconds\n"
+           "  --time EPOCH   the clock starts at these epoch seconds (in a window it then\n"
+           "                 runs on in real time)\n"
            "  --tz ZONE      time zone of the calendar (e.g. Asia/Tokyo, UTC)\n"
+           "  --sample       the engine's sample screen instead of the game\n"
            "  --verbose      debug log lines\n"
-           "  --sample       the engine's sample screen instead of the game\n";
+           "In a window: the mouse is the finger, Escape or Backspace the Back key,\n"
+           "F11 or Alt+Enter fullscreen.\n";
 }
 
 CommandLine::Result CommandLine::parse(int argc, char** argv)

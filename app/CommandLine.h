@@ -1,6 +1,6 @@
 // The program's command line:
-//   ambrevale [--headless] [--frame WxH] [--data DIR] [--assets DIR]
-//             [--script FILE] [--seed N] [--time EPOCH] [--tz ZONE] [--verbose] [--sample]
+//   ambrevale [--headless] [--frame WxH] [--data DIR] [--assets DIR]...
+//             [--script FILE] [--seed N] [--time EPOCH] [--tz ZONE] [--sample] [--verbose]
 // Values follow their option as the next argument or after "=". A bad value
 // gives a message that names the option and what it wanted. A script always
 // runs headless. --assets may be repeated: the folders are searched in order.
@@ -17,7 +17,7 @@ struct Options {
     bool headless = false;
     int frameWidth = 1080;
     int frameHeight = 1920;
-    std::string dataDir; // empty: the default writable directory
+    std::string dataDir; // empty: the default writable directory (a temporary one headless)
     // Asset folders, searched in order (--assets may be given more than once);
     // none given: assets/ beside the program, then ./assets.
     std::vector<std::string> assetsDirs;

@@ -3,6 +3,7 @@
 #include "app/DesktopShell.h"
 #include "app/SampleApplication.h"
 #include "app/ScriptRunner.h"
+#include "app/TemporaryDataDir.h"
 #include "engine/backend/RunOptions.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -11,6 +12,7 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataFolderLock.h"
 #include "engine/io/FileUtils.h"
+#include "engine/ui/WebView.h"
 #include "host/Services.h"
 
 #include "game/frame/GameApplication.h"
@@ -27,6 +29,9 @@ namespace app {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The window's icon: the heroine's face, drawn for it in the game's art.
+constexpr const char* kWindowIcon = "app_icon.png";
 
 double systemNow()
 {
@@ -84,7 +89,12 @@ int runDesktop(const Options& o)
     shell.install(backend);
     std::optional<SampleApplication> sample;
     engine::Application& application = chooseApplication(o, sample);
-    if (!backend.start(application)) return 1;
+    if (!backend.start(application)) {
+        if (!backend.noDisplay()) return 1;
+        std::cerr << "ambrevale: no display; use --headless\n";
+        return 2;
+    }
+    backend.setWindowIcon(kWindowIcon);
     return backend.run();
 }
 
@@ -121,15 +131,31 @@ int Program::run(const Options& o, const std::string& programPath)
 
     const Assets assets = findAssets(o.assetsDirs, programPath);
     if (!assets.missing.empty()) {
-        std::cerr << "ambrevale: --assets: no directory '" << assets.missing << "'\n";
-        return 1;
+        std::cerr << "ambrevale: --assets: no directory '" << assets.missing << "'\n" << CommandLine::usage();
+        return 2;
     }
     if (assets.roots.empty())
         engine::Log::warn("app", "no assets directory found; pictures and sounds will be missing");
     else
         engine::FileUtils::getInstance().setSearchPaths(assets.roots);
     if (!o.dataDir.empty()) engine::FileUtils::getInstance().setWritablePath(o.dataDir);
-    // One game per data folder; with the folder to itself, what an earlier
+    // Only windowed play keeps its state in the player's data folder.
+    std::optional<TemporaryDataDir> scratch;
+    if (o.headless && o.dataDir.empty()) {
+        if (!scratch.emplace().path().empty()) {
+            engine::FileUtils::getInstance().setWritablePath(scratch->path());
+            engine::Log::info("app", "no --data: this run keeps its state in " + scratch->path() +
+                                         ", removed at the end");
+        } else {
+            std::cerr << "ambrevale: cannot make a temporary data folder; give one with --data\n";
+            return 1;
+        }
+    }
+    // A link in a web view goes to the host's activity: the browser on the
+    // desktop, the recorded calls headless.
+    engine::WebView::setLinkOpener(
+        [](const std::string& url) { return host::Services::activity().openUrl(url); });
+    // One game per data folder (the temporary one above included); with the folder to itself, what an earlier
     // run's interrupted saves left can go.
     engine::DataFolderLock dataLock;
     const std::string dataDir = engine::FileUtils::getInstance().getWritablePath();

@@ -1,8 +1,10 @@
 // The program once its command line is read: finds the assets, sets the
 // writable directory, the clock, the zone and the seed, and runs the game
 // in a window or headless (with the script when one is given).
+// A headless run without --data keeps its state in a fresh temporary folder.
 // Exit status: 0 done, 1 could not start (another copy holds the data
-// folder), 2 the script failed, 3 a headless run that saved nothing because
+// folder), 2 a usage error (a missing --assets folder, no display for a
+// window) or the script failed, 3 a headless run that saved nothing because
 // every save failed.
 #pragma once
 

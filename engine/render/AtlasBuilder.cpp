@@ -58,7 +58,12 @@ std::string rectText(int x, int y, int w, int h)
 
 std::string sizeText(int w, int h)
 {
-    return "{" + std::to_string(w) + "," + std::to_string(h) + "}";
+    std::string out(1, '{');
+    out += std::to_string(w);
+    out += ',';
+    out += std::to_string(h);
+    out += '}';
+    return out;
 }
 
 } // namespace

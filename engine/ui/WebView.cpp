@@ -15,6 +15,8 @@ constexpr const char* kLoadKey = "ui.web.load";
 constexpr float kAddressSize = 22;
 constexpr float kHintSize = 28;
 constexpr float kMargin = 24;
+constexpr const char* kHintText = "Open in browser";
+constexpr const char* kNoBrowserText = "No browser could be opened";
 
 bool& failNext()
 {
@@ -42,7 +44,7 @@ bool WebView::init()
     const std::string font = FontLookup::cjkFallback().path;
     address_ =
         Label::createWithTTF("", font, kAddressSize, Size(), TextHAlignment::CENTER, TextVAlignment::CENTER);
-    hint_ = Label::createWithTTF("Open in browser", font, kHintSize, Size(), TextHAlignment::CENTER,
+    hint_ = Label::createWithTTF(kHintText, font, kHintSize, Size(), TextHAlignment::CENTER,
                                  TextVAlignment::CENTER);
     if (!address_ || !hint_) return false;
     address_->setColor(Color3B(60, 60, 70));
@@ -75,6 +77,7 @@ void WebView::loadURL(const std::string& url)
     }
     url_ = url;
     address_->setString(url);
+    hint_->setString(kHintText);
     loading_ = true;
     scheduleOnce([this](float) { finishLoad(); }, 0, kLoadKey);
 }
@@ -135,7 +138,9 @@ void WebView::onClick()
 void WebView::openInBrowser()
 {
     if (!isWebAddress(url_)) return;
-    if (auto open = opener()) open(url_);
+    auto open = opener();
+    // Said on the page itself, where the player is looking.
+    if (!open || !open(url_)) hint_->setString(kNoBrowserText);
 }
 
 void WebView::draw(DrawList& list, const AffineTransform& nodeToWorld)

@@ -1,7 +1,8 @@
 // A web page inside a popup. There is no browser engine in the game: the
 // view draws a light panel with the page address and "Open in browser", and
 // a click on it hands an http or https address to the link opener (the app
-// wires it to the host activity's openUrl). Nothing opens without a click.
+// wires it to the host activity's openUrl). Nothing opens without a click;
+// when no opener is set or it fails, the panel says no browser could be opened.
 //
 // Loading: loadURL asks should-start first (false stops the load), then
 // reports did-finish on the next frame the view is running, or did-fail when

@@ -16,11 +16,18 @@ constexpr size_t kMaxTableBytes = size_t{16} * 1024 * 1024;
 // Backslash + "n" in a cell stands for a line break inside the text.
 void expandLineBreaks(std::string& line)
 {
-    size_t pos = 0;
-    while ((pos = line.find("\\n", pos)) != std::string::npos) {
-        line.replace(pos, 2, "\n");
-        pos += 1;
+    if (line.find("\\n") == std::string::npos) return;
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += line[i];
+        }
     }
+    line = std::move(out);
 }
 
 } // namespace

@@ -23,8 +23,10 @@ std::string padded(int64_t v, int width, bool zero)
     const size_t pad = width - digits.size();
     if (!zero) return std::string(pad, ' ') + digits;
     // Zero fill goes between the sign and the digits, as printf does.
-    if (v < 0) return "-" + std::string(pad, '0') + digits.substr(1);
-    return std::string(pad, '0') + digits;
+    std::string out(v < 0 ? "-" : "");
+    out.append(pad, '0');
+    out.append(digits, v < 0 ? 1 : 0);
+    return out;
 }
 
 } // namespace

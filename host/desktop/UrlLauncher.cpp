@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <string>
 #include <thread>
 
 extern char** environ;
@@ -76,7 +77,15 @@ bool UrlLauncher::spawnDetached(const std::vector<std::string>& argv)
     const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    std::thread([pid] {
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 0) return;
+        // xdg-open's status 3: it found no program for web pages.
+        engine::Log::error(TAG, WEXITSTATUS(status) == 3
+                                    ? "no browser found: the desktop has no program for web pages"
+                                    : "the browser did not open the page (xdg-open ended with status " +
+                                          std::to_string(WEXITSTATUS(status)) + ")");
+    }).detach();
     return true;
 }
 
@@ -91,7 +100,8 @@ bool UrlLauncher::open(const std::string& url) const
         return false;
     }
     if (!spawner_ || !spawner_(*argv)) {
-        engine::Log::error(TAG, "could not start the browser");
+        engine::Log::error(
+            TAG, "no browser found: could not start xdg-open (install xdg-utils and a web browser)");
         return false;
     }
     return true;

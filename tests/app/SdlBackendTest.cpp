@@ -1,12 +1,15 @@
 // The desktop backend on SDL's dummy video driver: a mouse click on the
-// window lands on the node under it, Escape is Back, and closing runs the
-// background path.
+// window lands on the node under it, Escape is Back, closing runs the
+// background path, the window keeps the desktop's conventions (a least size,
+// fullscreen on F11 and Alt+Enter, the game's icon) and in the background
+// nothing is drawn.
 #include "engine/backend/sdl/SdlBackend.h"
 #include "app/SampleApplication.h"
 #include "app/SampleScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/GLView.h"
 #include "engine/base/MainQueue.h"
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 
 #include <SDL.h>
@@ -14,7 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,6 +33,36 @@ protected:
         engine::AudioEngine::end();
         engine::GLView::setCurrent(nullptr);
         engine::MainQueue::instance().clear();
+    }
+
+    static void push(SDL_Event e) { SDL_PushEvent(&e); }
+
+    static SDL_Event windowEvent(SDL_Window* window, SDL_WindowEventID what)
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window);
+        e.window.event = static_cast<Uint8>(what);
+        return e;
+    }
+
+    static SDL_Event keyEvent(Uint32 type, SDL_Keycode key, Uint16 mod = KMOD_NONE, bool repeat = false)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat ? 1 : 0;
+        return e;
+    }
+
+    // Something to wake the background loop at once, so a step never sleeps.
+    static void nudge()
+    {
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
     }
 
     // Runs the backend; on the frame given, `events` are pushed (they are
@@ -117,6 +152,114 @@ TEST_F(SdlBackendTest, EscapeIsTheBackKey)
     EXPECT_EQ(backend.run(), 0);
     EXPECT_EQ(frames, 2);
     EXPECT_EQ(application.backgrounds(), 1);
+}
+
+TEST_F(SdlBackendTest, TheWindowKeepsTheDesktopConventions)
+{
+    engine::SdlBackend backend(engine::Size(1080, 1920));
+    app::SampleApplication application;
+    ASSERT_TRUE(backend.start(application));
+    SDL_Window* window = backend.window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(backend.step());
+
+    // A least size of the frame's shape: dragged smaller, it stays legible.
+    int minW = 0, minH = 0, w = 0, h = 0;
+    SDL_GetWindowMinimumSize(window, &minW, &minH);
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(minH, std::min(h, engine::SdlBackend::kMinWindowHeight));
+    EXPECT_NEAR(minW, minH * 1080.0 / 1920, 1);
+    SDL_SetWindowSize(window, 120, 90);
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, minW);
+    EXPECT_EQ(h, minH);
+
+    // The first click after coming back is a tap, not only a way in.
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
+
+    // The icon is a picture of the game's; a missing one leaves none.
+    EXPECT_FALSE(backend.hasWindowIcon());
+    EXPECT_FALSE(backend.setWindowIcon("no_such_icon.png"));
+    EXPECT_FALSE(backend.hasWindowIcon());
+    auto& files = engine::FileUtils::getInstance();
+    const auto searchPaths = files.getSearchPaths();
+    files.setSearchPaths({(std::filesystem::path(AMBREVALE_BINARY_DIR) / "assets").string()});
+    EXPECT_TRUE(backend.setWindowIcon("app_icon.png"));
+    files.setSearchPaths(searchPaths);
+    EXPECT_TRUE(backend.hasWindowIcon());
+
+    // Fullscreen, key by key: only a press of F11 or Alt+Enter switches it.
+    struct Case {
+        const char* what;
+        SDL_Event key;
+        bool fullscreen;
+    };
+    const Case cases[] = {
+        {"F11 down", keyEvent(SDL_KEYDOWN, SDLK_F11), true},
+        {"F11 up", keyEvent(SDL_KEYUP, SDLK_F11), true},
+        {"F11 held (repeat)", keyEvent(SDL_KEYDOWN, SDLK_F11, KMOD_NONE, true), true},
+        {"Enter alone", keyEvent(SDL_KEYDOWN, SDLK_RETURN), true},
+        {"Alt+Enter", keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT), false},
+        {"Alt+keypad Enter", keyEvent(SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_RALT), true},
+        {"F11 again", keyEvent(SDL_KEYDOWN, SDLK_F11), false},
+    };
+    for (const auto& c : cases) {
+        push(c.key);
+        ASSERT_TRUE(backend.step()) << c.what;
+        EXPECT_EQ(backend.isFullscreen(), c.fullscreen) << c.what;
+    }
+    // None of them was the Back key: the sample would have ended.
+    EXPECT_FALSE(engine::Director::getInstance()->isEnded());
+}
+
+TEST_F(SdlBackendTest, InTheBackgroundNothingIsDrawn)
+{
+    engine::SdlBackend backend(engine::Size(720, 1280));
+    app::SampleApplication application;
+    ASSERT_TRUE(backend.start(application));
+    SDL_Window* window = backend.window();
+    int hooked = 0;
+    backend.setFrameHook([&] { ++hooked; });
+    ASSERT_TRUE(backend.step());
+    ASSERT_EQ(backend.framesDrawn(), 1u);
+
+    struct Case {
+        const char* what;
+        SDL_WindowEventID leave, back;
+    };
+    const Case cases[] = {
+        {"focus moved away", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+        {"minimised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+    };
+    int backgrounds = 0;
+    for (const auto& c : cases) {
+        const uint64_t drawn = backend.framesDrawn();
+        const int frames = hooked;
+        push(windowEvent(window, c.leave));
+        for (int i = 0; i < 5; ++i) {
+            nudge();
+            ASSERT_TRUE(backend.step()) << c.what;
+        }
+        EXPECT_EQ(application.backgrounds(), ++backgrounds) << c.what;
+        EXPECT_EQ(backend.framesDrawn(), drawn) << c.what;
+        EXPECT_EQ(hooked, frames) << c.what << ": no game frame runs either";
+
+        push(windowEvent(window, c.back));
+        ASSERT_TRUE(backend.step()) << c.what;
+        EXPECT_EQ(application.foregrounds(), backgrounds) << c.what;
+        EXPECT_EQ(backend.framesDrawn(), drawn + 1) << c.what;
+    }
+
+    // A close while in the background still ends the loop, through the save.
+    push(windowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST));
+    nudge();
+    ASSERT_TRUE(backend.step());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_EQ(backend.run(), 0);
+    EXPECT_EQ(application.backgrounds(), backgrounds + 1);
+    EXPECT_TRUE(engine::Director::getInstance()->isEnded());
 }
 
 } // namespace

@@ -494,6 +494,38 @@ TEST_F(Ui, WebViewOpensWebPagesOnlyWhenClicked)
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/a", "HTTP://example.org/b"}));
 }
 
+TEST_F(Ui, WebViewSaysSoWhenNoBrowserOpens)
+{
+    auto hintText = [](WebView* web) {
+        std::vector<std::string> texts;
+        for (auto& c : web->getChildren())
+            if (auto* l = dynamic_cast<Label*>(c.get())) texts.push_back(l->getString());
+        return texts;
+    };
+    auto web = WebView::create();
+    web->setContentSize(Size(600, 500));
+    scene->addChild(web);
+    web->loadURL("https://example.org/a");
+    runFrames(1);
+    const std::vector<std::string> ready = {"https://example.org/a", "Open in browser"};
+    const std::vector<std::string> failed = {"https://example.org/a", "No browser could be opened"};
+    EXPECT_EQ(hintText(web.get()), ready);
+
+    for (const bool opens : {false, true}) {
+        WebView::setLinkOpener([&](const std::string&) { return opens; });
+        tap({300, 250});
+        EXPECT_EQ(hintText(web.get()), opens ? ready : failed) << opens;
+        if (!opens) {
+            web->reload(); // a new load offers the link again
+            runFrames(1);
+            EXPECT_EQ(hintText(web.get()), ready);
+        }
+    }
+    WebView::setLinkOpener({});
+    tap({300, 250});
+    EXPECT_EQ(hintText(web.get()), failed) << "no opener at all";
+}
+
 // ------------------------------------------------------------------ message box
 
 TEST_F(Ui, MessageBoxesStackAndCloseNewestFirst)

@@ -5,20 +5,36 @@
 #include "engine/backend/GLView.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/X11Guard.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/event/Event.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/ImageIO.h"
 #include "engine/scene/Director.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace engine {
 
 namespace {
 constexpr int kShakeOffset = 8; // pixels the window jumps while vibrating
+
+bool isSet(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v && *v;
 }
+
+// SDL falls back on these when it finds no display: a window nobody sees.
+bool isInvisibleDriver(const char* driver)
+{
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+} // namespace
 
 SdlBackend::SdlBackend(Size frameSize) : frameSize_(frameSize) {}
 
@@ -27,16 +43,38 @@ SdlBackend::~SdlBackend()
     drawer_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    if (x11Guard_) X11Guard::settle();
     if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (x11Guard_) X11Guard::uninstall();
+}
+
+bool SdlBackend::hasDisplay()
+{
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("SDL_VIDEODRIVER");
 }
 
 bool SdlBackend::start(Application& app)
 {
+    if (!hasDisplay()) {
+        Log::error("sdl", "no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        noDisplay_ = true;
+        return false;
+    }
+    // A click on the window while another has the focus is a tap like any
+    // other, not only a way back into the game.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error("sdl", std::string("cannot open the display: ") + SDL_GetError());
+        noDisplay_ = true;
         return false;
     }
     sdlVideo_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (isInvisibleDriver(driver) && !isSet("SDL_VIDEODRIVER")) {
+        Log::error("sdl", std::string("no display could be opened (only the ") + driver + " driver works)");
+        noDisplay_ = true;
+        return false;
+    }
 
     // Fit the phone frame on the screen, leaving room for the desktop's panels.
     float fit = 1;
@@ -51,6 +89,7 @@ bool SdlBackend::start(Application& app)
         Log::error("sdl", std::string("cannot open the window: ") + SDL_GetError());
         return false;
     }
+    x11Guard_ = X11Guard::install(window_, [this] { lifecycle_.background(); });
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
@@ -67,6 +106,10 @@ bool SdlBackend::start(Application& app)
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         Log::info("sdl", std::string("renderer: ") + info.name);
     }
+    // Only now: a GPU renderer may have made the window anew, without its hints.
+    const int minH = std::min(h, kMinWindowHeight);
+    const int minW = std::max(1, static_cast<int>(std::lround(minH * frameSize_.width / frameSize_.height)));
+    SDL_SetWindowMinimumSize(window_, std::min(w, minW), minH);
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
     layout();
 
@@ -150,7 +193,10 @@ void SdlBackend::handleEvent(const SDL_Event& e)
         if (e.key.repeat) break;
         const bool down = e.type == SDL_KEYDOWN;
         const SDL_Keycode k = e.key.keysym.sym;
-        if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) {
+        const bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+        if (k == SDLK_F11 || altEnter) {
+            if (down) toggleFullscreen();
+        } else if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) {
             dispatcher->dispatchKey(KeyCode::BACK, down);
         } else if (k == SDLK_s && down && dispatcher->isAccelerometerEnabled()) {
             const double t = Clock::instance().monotonic();
@@ -161,6 +207,42 @@ void SdlBackend::handleEvent(const SDL_Event& e)
     }
     default: break;
     }
+}
+
+bool SdlBackend::setWindowIcon(const std::string& picture)
+{
+    if (!window_) return false;
+    std::string why;
+    const auto image = ImageIO::load(picture, &why);
+    if (!image || image->empty()) {
+        Log::warn("sdl", "no window icon: " + picture + (why.empty() ? "" : " (" + why + ")"));
+        return false;
+    }
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image->rgba.data()), image->width,
+                                           image->height, 32, image->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        Log::warn("sdl", std::string("no window icon: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    hasIcon_ = true;
+    return true;
+}
+
+bool SdlBackend::isFullscreen() const
+{
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlBackend::toggleFullscreen()
+{
+    if (!window_) return;
+    // The desktop's own mode: no mode switch, the frame is scaled to fit.
+    if (SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::warn("sdl", std::string("cannot switch fullscreen: ") + SDL_GetError());
+    layout();
 }
 
 void SdlBackend::shakeWindow(int milliseconds)
@@ -206,43 +288,63 @@ void SdlBackend::drawFrame()
     toOutput.ty = offsetY_ + frameSize_.height * scale_;
     drawer_->draw(list, toOutput, area);
     SDL_RenderPresent(renderer_);
+    ++framesDrawn_;
 }
 
 int SdlBackend::run()
 {
     if (!lifecycle_.isLaunched()) return 1;
-    auto* director = Director::getInstance();
-    const uint64_t freq = SDL_GetPerformanceFrequency();
-    uint64_t last = SDL_GetPerformanceCounter();
-    while (!quit_ && !director->isEnded()) {
-        SDL_Event e;
-        if (minimised_) SDL_WaitEventTimeout(nullptr, 100);
-        while (SDL_PollEvent(&e))
-            handleEvent(e);
-        if (quit_ || director->isEnded()) break;
-
-        const uint64_t now = SDL_GetPerformanceCounter();
-        const double dt = std::min(static_cast<double>(now - last) / freq, double(Director::kMaxFrameTime));
-        last = now;
-        if (frameHook_) frameHook_();
-        AudioEngine::update();
-        director->mainLoop(static_cast<float>(dt));
-        updateShake();
-        if (!minimised_) drawFrame();
-
-        // Without vsync (software drawing) hold the frame rate the game asked for.
-        if (!vsync_ || minimised_) {
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-            const double wait = director->getAnimationInterval() - spent;
-            if (wait > 0.001) SDL_Delay(static_cast<uint32_t>(wait * 1000));
-        }
+    lastCounter_ = SDL_GetPerformanceCounter();
+    while (step()) {
     }
     // Closing the window or the game ending: the game saves as it does when
     // the phone leaves it.
     lifecycle_.background();
+    auto* director = Director::getInstance();
     director->end();
     AudioEngine::end();
     return 0;
+}
+
+bool SdlBackend::step()
+{
+    if (!lifecycle_.isLaunched()) return false;
+    auto* director = Director::getInstance();
+    // In the background the game is frozen and hidden: drawing it again
+    // would only burn the player's processor.
+    if (lifecycle_.isInBackground()) SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        handleEvent(e);
+    if (quit_ || director->isEnded() || (x11Guard_ && X11Guard::windowLost())) return false;
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (lifecycle_.isInBackground()) {
+        if (shaking_) { // a vibration is not worth waking up for
+            SDL_SetWindowPosition(window_, shakeBaseX_, shakeBaseY_);
+            shaking_ = false;
+        }
+        lastCounter_ = now;
+        return true;
+    }
+
+    if (lastCounter_ == 0) lastCounter_ = now;
+    const double dt =
+        std::min(static_cast<double>(now - lastCounter_) / freq, double(Director::kMaxFrameTime));
+    lastCounter_ = now;
+    if (frameHook_) frameHook_();
+    AudioEngine::update();
+    director->mainLoop(static_cast<float>(dt));
+    updateShake();
+    if (!minimised_) drawFrame();
+
+    // Without vsync (software drawing) hold the frame rate the game asked for.
+    if (!vsync_ || minimised_) {
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+        const double wait = director->getAnimationInterval() - spent;
+        if (wait > 0.001) SDL_Delay(static_cast<uint32_t>(wait * 1000));
+    }
+    return true;
 }
 
 } // namespace engine

@@ -1,10 +1,14 @@
 // Runs the game in a desktop window that stands in for a phone: the frame
 // (1080 x 1920 unless told otherwise) is scaled to fit the screen, and the
 // window may be resized (the frame keeps its shape, with bars beside it).
-// The mouse is finger 0, Escape and Backspace are the Back key, S shakes the
-// phone (while the game listens to the accelerometer). Minimising the window
-// or leaving it sends the game to the background, coming back brings it to
-// the foreground, and closing it runs the background path before the end.
+// The mouse is finger 0 (the click that brings the window back counts too),
+// Escape and Backspace are the Back key, S shakes the phone (while the game
+// listens to the accelerometer), F11 and Alt+Enter switch fullscreen. The
+// window keeps a legible least size. Minimising the window or leaving it
+// sends the game to the background, where nothing is drawn and the loop
+// sleeps until the window system wakes it; coming back brings it to the
+// foreground. Closing the window, or the window system destroying it, runs
+// the background path (the save) before the end.
 // Time is the real clock; a frame longer than 0.1 s counts as 0.1 s.
 #pragma once
 
@@ -30,12 +34,27 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
+    // The window is never made smaller than this many pixels high (nor
+    // narrower than the frame's shape gives), unless the screen is smaller.
+    static constexpr int kMinWindowHeight = 640;
+    // How long the background loop sleeps at most between looks at the clock.
+    static constexpr int kBackgroundWaitMs = 250;
+
     // Opens the window, the renderer and the sound output, then calls the
-    // launch handler. False (logged) when any of it fails.
+    // launch handler. False (logged) when any of it fails; noDisplay() tells
+    // when there was nothing to show a window on.
     bool start(Application& app);
+    bool noDisplay() const { return noDisplay_; }
+    // Whether a window can be shown at all: a display named by DISPLAY or
+    // WAYLAND_DISPLAY, or a video driver asked for by SDL_VIDEODRIVER.
+    static bool hasDisplay();
     // The frame loop, until the window is closed or the game ends. Returns
     // the program's exit status.
     int run();
+    // One pass of the loop: the waiting events, then a frame, or in the
+    // background a sleep until an event (at most kBackgroundWaitMs) and no
+    // frame. False when the loop is to stop.
+    bool step();
 
     // Called once a frame before the game's frame (the app shows due
     // notifications from here).
@@ -43,6 +62,15 @@ public:
     // Shakes the window for a moment (the phone vibrating).
     void shakeWindow(int milliseconds);
     bool isSoftwareRenderer() const { return software_; }
+
+    // The window's icon, from a picture of the game (an asset name).
+    bool setWindowIcon(const std::string& picture);
+    bool hasWindowIcon() const { return hasIcon_; }
+    void toggleFullscreen();
+    bool isFullscreen() const;
+    SDL_Window* window() const { return window_; }
+    // Frames drawn into the window so far.
+    uint64_t framesDrawn() const { return framesDrawn_; }
 
 private:
     void handleEvent(const SDL_Event& e);
@@ -62,6 +90,11 @@ private:
     bool quit_ = false;
     bool minimised_ = false;
     bool mouseDown_ = false;
+    bool noDisplay_ = false;
+    bool hasIcon_ = false;
+    bool x11Guard_ = false;
+    uint64_t framesDrawn_ = 0;
+    uint64_t lastCounter_ = 0;
 
     // Where the frame sits in the output, in output pixels.
     float scale_ = 1;
