@@ -82,7 +82,20 @@ int runHeadless(const Options& o)
     return status;
 }
 
-int runDesktop(const Options& o)
+// With the folder to itself, what an earlier run's interrupted saves left
+// can go.
+bool takeDataFolder(engine::DataFolderLock& lock)
+{
+    const std::string dataDir = engine::FileUtils::getInstance().getWritablePath();
+    if (!lock.acquire(dataDir)) {
+        std::cerr << "ambrevale: " << lock.error() << "\n";
+        return false;
+    }
+    engine::atomicfile::removeStrays(dataDir);
+    return true;
+}
+
+int runDesktop(const Options& o, engine::DataFolderLock& dataLock)
 {
     engine::SdlBackend backend(engine::Size(float(o.frameWidth), float(o.frameHeight)));
     DesktopShell shell;
@@ -94,6 +107,7 @@ int runDesktop(const Options& o)
         std::cerr << "ambrevale: no display; use --headless\n";
         return 2;
     }
+    if (!takeDataFolder(dataLock)) return 1;
     backend.setWindowIcon(kWindowIcon);
     return backend.run();
 }
@@ -155,15 +169,6 @@ int Program::run(const Options& o, const std::string& programPath)
     // desktop, the recorded calls headless.
     engine::WebView::setLinkOpener(
         [](const std::string& url) { return host::Services::activity().openUrl(url); });
-    // One game per data folder (the temporary one above included); with the folder to itself, what an earlier
-    // run's interrupted saves left can go.
-    engine::DataFolderLock dataLock;
-    const std::string dataDir = engine::FileUtils::getInstance().getWritablePath();
-    if (!dataLock.acquire(dataDir)) {
-        std::cerr << "ambrevale: " << dataLock.error() << "\n";
-        return 1;
-    }
-    engine::atomicfile::removeStrays(dataDir);
 
     auto& clock = engine::Clock::instance();
     if (o.headless) {
@@ -176,7 +181,12 @@ int Program::run(const Options& o, const std::string& programPath)
     engine::RunOptions::setSeed(o.seed);
     engine::RunOptions::setHeadless(o.headless);
 
-    return o.headless ? runHeadless(o) : runDesktop(o);
+    // One game per data folder (a temporary one included), held until the
+    // run ends. A windowed run takes it once it has a window, so that a
+    // start without a display leaves no folder behind.
+    engine::DataFolderLock dataLock;
+    if (o.headless && !takeDataFolder(dataLock)) return 1;
+    return o.headless ? runHeadless(o) : runDesktop(o, dataLock);
 }
 
 } // namespace app
