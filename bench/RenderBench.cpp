@@ -1,6 +1,8 @@
 // Software rendering of a full portrait frame: 300 sprites from one atlas,
-// some turned and scaled, faded or glowing, and 20 label-sized quads.
+// some turned and scaled, faded or glowing, and 20 label-sized quads; by the
+// reference renderer and by the compositor the window uses without a GPU.
 #include "engine/render/DrawList.h"
+#include "engine/render/PixmanRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -67,5 +69,22 @@ void BM_SoftwareRenderFullFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SoftwareRenderFullFrame)->Arg(1)->Arg(0)->ArgName("bilinear")->Unit(benchmark::kMillisecond);
+
+void BM_PixmanRenderFullFrame(benchmark::State& state)
+{
+    RefPtr<Texture> atlas = Texture::createWithImage(benchAtlas(512, 512), "bench_atlas");
+    RefPtr<Texture> label =
+        Texture::createWithImage(Image::filled(320, 48, 255, 255, 255, 200), "bench_label");
+    const DrawList list = benchFrame(atlas, label);
+    PixmanRenderer renderer(1002, 1336, {1002, 1336});
+    renderer.setBilinear(state.range(0) != 0);
+    renderer.render(list); // the premultiplied copies are made once, outside the timing
+    for (auto _ : state) {
+        renderer.clear({0, 0, 0, 255});
+        renderer.render(list);
+        benchmark::DoNotOptimize(renderer.pixels());
+    }
+}
+BENCHMARK(BM_PixmanRenderFullFrame)->Arg(1)->Arg(0)->ArgName("bilinear")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -31,6 +31,9 @@ public:
     // Backends keep their own upload here; released with the texture.
     std::shared_ptr<void> backendHandle;
     uint64_t backendVersion = 0;
+    // The software compositor's premultiplied copy, kept the same way.
+    std::shared_ptr<void> softwareHandle;
+    uint64_t softwareVersion = 0;
 
     bool init() { return true; }
 
