@@ -64,7 +64,8 @@ bool CommandLine::isValidZone(const std::string& zone)
 std::string CommandLine::usage()
 {
     return "usage: ambrevale [--headless] [--frame WxH] [--data DIR] [--assets DIR] [--script FILE]\n"
-           "                 [--seed N] [--time EPOCH] [--tz ZONE] [--verbose] [--sample]\n"
+           "                 [--seed N] [--time EPOCH] [--tz ZONE] [--renderer gpu|software] [--verbose]\n"
+           "                 [--sample]\n"
            "  --headless     run without a window, on a virtual clock (1/60 s a frame)\n"
            "  --frame WxH    the phone's screen in pixels (default 1080x1920)\n"
            "  --data DIR     where the game keeps its state\n"
@@ -73,6 +74,7 @@ std::string CommandLine::usage()
            "  --seed N       seed of the game's random numbers\n"
            "  --time EPOCH   headless: the clock starts at these epoch seconds\n"
            "  --tz ZONE      time zone of the calendar (e.g. Asia/Tokyo, UTC)\n"
+           "  --renderer R   the window draws on the GPU or in software (default: chosen by the machine)\n"
            "  --verbose      debug log lines\n"
            "  --sample       the engine's sample screen instead of the game\n";
 }
@@ -126,6 +128,12 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args)
              double t = 0;
              if (!parseEpoch(v, t)) return "--time wants epoch seconds (0 or more), not '" + v + "'";
              o.time = t;
+             return std::string();
+         }},
+        {"--renderer",
+         [&](const std::string& v) {
+             if (v != "gpu" && v != "software") return "--renderer wants gpu or software, not '" + v + "'";
+             o.renderer = v;
              return std::string();
          }},
         {"--tz",

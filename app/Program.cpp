@@ -124,6 +124,7 @@ int Program::run(const Options& o, const std::string& programPath)
     if (!o.zone.empty()) clock.setZone(o.zone);
     engine::RunOptions::setSeed(o.seed);
     engine::RunOptions::setHeadless(o.headless);
+    engine::RunOptions::setRenderer(o.renderer);
 
     return o.headless ? runHeadless(o) : runDesktop(o);
 }

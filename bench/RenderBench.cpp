@@ -2,12 +2,14 @@
 // some turned and scaled, faded or glowing, and 20 label-sized quads; by the
 // reference renderer and by the compositor the window uses without a GPU.
 #include "engine/render/DrawList.h"
+#include "engine/render/ImageIO.h"
 #include "engine/render/PixmanRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
 
 using namespace engine;
 
@@ -86,5 +88,27 @@ void BM_PixmanRenderFullFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PixmanRenderFullFrame)->Arg(1)->Arg(0)->ArgName("bilinear")->Unit(benchmark::kMillisecond);
+
+// A screenshot of a full 1080 x 1920 frame: the frame turned into a picture
+// and written as PNG.
+void BM_ScreenshotPNG(benchmark::State& state)
+{
+    RefPtr<Texture> atlas = Texture::createWithImage(benchAtlas(512, 512), "bench_atlas");
+    RefPtr<Texture> label =
+        Texture::createWithImage(Image::filled(320, 48, 255, 255, 255, 200), "bench_label");
+    const DrawList list = benchFrame(atlas, label);
+    PixmanRenderer renderer(1080, 1920, {1002, 1336});
+    renderer.clear({0, 0, 0, 255});
+    renderer.render(list);
+    const std::string path = (std::filesystem::temp_directory_path() / "ambrevale_bench_shot.png").string();
+    for (auto _ : state) {
+        const Image shot = renderer.toImage();
+        benchmark::DoNotOptimize(ImageIO::savePNG(shot, path));
+    }
+    std::error_code ec;
+    state.counters["bytes"] = double(std::filesystem::file_size(path, ec));
+    std::filesystem::remove(path, ec);
+}
+BENCHMARK(BM_ScreenshotPNG)->Unit(benchmark::kMillisecond);
 
 } // namespace

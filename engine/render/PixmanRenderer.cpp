@@ -268,7 +268,8 @@ int PixmanRenderer::render(const std::vector<DrawCommand>& commands, const std::
     }
     int drawn = 0;
     std::vector<PixelRect> clips{viewport_};
-    for (const DrawCommand& cmd : commands) {
+    for (size_t i = firstVisible(commands); i < commands.size(); ++i) {
+        const DrawCommand& cmd = commands[i];
         switch (cmd.kind) {
         case DrawCommand::Kind::PushClip:
             clips.push_back(toPixelRect(cmd.clip).intersect(clips.back()));
@@ -285,6 +286,38 @@ int PixmanRenderer::render(const std::vector<DrawCommand>& commands, const std::
     impl_->limited = false;
     impl_->dropOldTints();
     return drawn;
+}
+
+size_t PixmanRenderer::firstVisible(const std::vector<DrawCommand>& commands) const
+{
+    int depth = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& cmd = commands[i];
+        if (cmd.kind == DrawCommand::Kind::PushClip) {
+            ++depth;
+            continue;
+        }
+        if (cmd.kind == DrawCommand::Kind::PopClip) {
+            depth = std::max(0, depth - 1);
+            continue;
+        }
+        if (depth != 0 || cmd.additive || cmd.color.a != 255) continue;
+        // Upright only: the covered pixels are those whose centres lie inside.
+        const Vec2 p0 = toPixel_.apply(cmd.corner[0]), p1 = toPixel_.apply(cmd.corner[1]);
+        const Vec2 p2 = toPixel_.apply(cmd.corner[2]), p3 = toPixel_.apply(cmd.corner[3]);
+        const bool upright = (p0.x == p2.x && p1.x == p3.x && p0.y == p1.y && p2.y == p3.y) ||
+                             (p0.y == p2.y && p1.y == p3.y && p0.x == p1.x && p2.x == p3.x);
+        if (!upright) continue;
+        auto edge = [](double v) { return int(std::clamp(std::ceil(v - 0.5), -1e8, 1e8)); };
+        const PixelRect covers{
+            edge(std::min({p0.x, p1.x, p2.x, p3.x})), edge(std::min({p0.y, p1.y, p2.y, p3.y})),
+            edge(std::max({p0.x, p1.x, p2.x, p3.x})), edge(std::max({p0.y, p1.y, p2.y, p3.y}))};
+        if (!(covers.intersect(viewport_) == viewport_)) continue;
+        if (cmd.texture && !cmd.texture->isOpaqueIn(cmd.source)) continue;
+        first = i;
+    }
+    return first;
 }
 
 PixelRect PixmanRenderer::toPixelRect(const Rect& designRect) const

@@ -17,6 +17,7 @@
 //
 // render() may be limited to a set of damaged rectangles: only those are
 // cleared and drawn, and commands that touch none of them cost nothing.
+// Whatever lies under an opaque full-screen picture is not drawn at all.
 #pragma once
 
 #include "engine/base/Color.h"
@@ -69,6 +70,10 @@ public:
     int stride() const { return strideBytes_; }
     // The target as a straight-alpha RGBA picture (screenshots, tests).
     Image toImage() const;
+
+    // The first command worth drawing: the last quad that covers the whole
+    // viewport with opaque pixels (outside any clip) hides everything before it.
+    size_t firstVisible(const std::vector<DrawCommand>& commands) const;
 
     // Where a quad lands in pixels (its bounding box, not yet clipped).
     PixelRect pixelBounds(const DrawCommand& cmd) const;

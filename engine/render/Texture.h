@@ -23,6 +23,11 @@ public:
     bool isPlaceholder() const { return placeholder_; }
     void setPlaceholder(bool p) { placeholder_ = p; }
 
+    // Every texel of `source` (texel rectangle, origin top-left) is opaque:
+    // a quad of it hides what lies under it. Remembered for the last
+    // rectangle asked about, per version.
+    bool isOpaqueIn(const Rect& source) const;
+
     // Replaces the pixels (labels re-render into their texture); bumps the version.
     void updateImage(Image image);
     uint64_t getId() const { return id_; }
@@ -43,6 +48,9 @@ private:
     uint64_t id_ = 0;
     uint64_t version_ = 1;
     bool placeholder_ = false;
+    mutable Rect opaqueRect_;
+    mutable uint64_t opaqueVersion_ = 0;
+    mutable bool opaque_ = false;
 };
 
 } // namespace engine

@@ -3,6 +3,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerDevice.h"
 #include "engine/backend/GLView.h"
+#include "engine/backend/RunOptions.h"
+#include "engine/backend/sdl/RendererChoice.h"
+#include "engine/backend/sdl/SoftwareWindow.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/base/Clock.h"
@@ -18,13 +21,26 @@ namespace engine {
 
 namespace {
 constexpr int kShakeOffset = 8; // pixels the window jumps while vibrating
+
+// What OpenGL says draws for it ("llvmpipe (LLVM 15.0.6, 256 bits)"); empty
+// when the renderer is not an OpenGL one. Its context is current here.
+std::string glRendererOf(const SDL_RendererInfo& info)
+{
+    if (std::string(info.name).rfind("opengl", 0) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* s = getString ? getString(kGlRenderer) : nullptr;
+    return s ? reinterpret_cast<const char*>(s) : "";
 }
+} // namespace
 
 SdlBackend::SdlBackend(Size frameSize) : frameSize_(frameSize) {}
 
 SdlBackend::~SdlBackend()
 {
     drawer_.reset();
+    softwareWindow_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -52,22 +68,47 @@ bool SdlBackend::start(Application& app)
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) {
-        Log::info("sdl", std::string("no GPU renderer (") + SDL_GetError() + "), drawing in software");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    const std::string forced = RunOptions::renderer();
+    RendererProbe probe;
+    SDL_RendererInfo info{};
+    if (forced != "software") {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+            probe.created = true;
+            probe.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+            probe.name = info.name;
+            probe.glRenderer = glRendererOf(info);
+        }
     }
-    if (!renderer_) {
-        Log::error("sdl", std::string("cannot draw into the window: ") + SDL_GetError());
-        return false;
+    const RendererChoice choice = RendererChoice::choose(forced, probe);
+    if (choice.kind == RendererChoice::Kind::Software) {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        auto window = std::make_unique<SoftwareWindow>();
+        std::string whyNot;
+        if (window->open(window_, whyNot)) {
+            Log::info("sdl", "drawing in software into the window: " + choice.reason);
+            softwareWindow_ = std::move(window);
+            software_ = true;
+        } else {
+            Log::info("sdl", "no window surface (" + whyNot + "), drawing through SDL's software renderer");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+    } else {
+        Log::info("sdl", "drawing on the GPU: " + choice.reason);
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        Log::info("sdl", std::string("renderer: ") + info.name);
+    if (!softwareWindow_) {
+        if (!renderer_) {
+            Log::error("sdl", std::string("cannot draw into the window: ") + SDL_GetError());
+            return false;
+        }
+        if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+            software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+            vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+            Log::info("sdl", std::string("renderer: ") + info.name);
+        }
+        drawer_ = std::make_unique<SdlRenderer>(renderer_);
     }
-    drawer_ = std::make_unique<SdlRenderer>(renderer_);
     layout();
 
     if (!lifecycle_.launch(app, frameSize_, std::make_unique<SdlMixerDevice>())) return false;
@@ -77,7 +118,12 @@ bool SdlBackend::start(Application& app)
 
 void SdlBackend::layout()
 {
-    SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+    if (softwareWindow_) {
+        softwareWindow_->outputSize(outputW_, outputH_);
+        softwareWindow_->invalidate();
+    } else {
+        SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+    }
     scale_ = std::min(outputW_ / frameSize_.width, outputH_ / frameSize_.height);
     offsetX_ = std::floor((outputW_ - frameSize_.width * scale_) / 2);
     offsetY_ = std::floor((outputH_ - frameSize_.height * scale_) / 2);
@@ -131,6 +177,9 @@ void SdlBackend::handleEvent(const SDL_Event& e)
             if (!minimised_) lifecycle_.foreground();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: layout(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (softwareWindow_) softwareWindow_->invalidate();
+            break;
         default: break;
         }
         break;
@@ -186,6 +235,10 @@ void SdlBackend::updateShake()
 void SdlBackend::drawFrame()
 {
     auto* director = Director::getInstance();
+    if (softwareWindow_) {
+        drawSoftwareFrame();
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, 24, 24, 28, 255);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
@@ -206,6 +259,23 @@ void SdlBackend::drawFrame()
     toOutput.ty = offsetY_ + frameSize_.height * scale_;
     drawer_->draw(list, toOutput, area);
     SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::drawSoftwareFrame()
+{
+    auto* director = Director::getInstance();
+    const SDL_Rect area{static_cast<int>(offsetX_), static_cast<int>(offsetY_),
+                        static_cast<int>(std::lround(frameSize_.width * scale_)),
+                        static_cast<int>(std::lround(frameSize_.height * scale_))};
+    DrawList list;
+    director->drawScene(list);
+    const Size visible = director->getVisibleSize();
+    AffineTransform toOutput;
+    toOutput.a = frameSize_.width / visible.width * scale_;
+    toOutput.d = -frameSize_.height / visible.height * scale_;
+    toOutput.tx = offsetX_;
+    toOutput.ty = offsetY_ + frameSize_.height * scale_;
+    softwareWindow_->draw(list, toOutput, area);
 }
 
 int SdlBackend::run()

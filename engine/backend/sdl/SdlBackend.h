@@ -22,6 +22,7 @@ namespace engine {
 
 class Application;
 class SdlRenderer;
+class SoftwareWindow;
 
 class SdlBackend {
 public:
@@ -49,6 +50,7 @@ private:
     void mouse(int phase, int windowX, int windowY);
     void layout();
     void drawFrame();
+    void drawSoftwareFrame();
     void updateShake();
 
     Size frameSize_;
@@ -56,6 +58,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderer> drawer_;
+    std::unique_ptr<SoftwareWindow> softwareWindow_; // the software path, instead of the renderer
     bool software_ = false;
     bool vsync_ = false;
     bool sdlVideo_ = false;
