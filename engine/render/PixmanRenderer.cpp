@@ -39,9 +39,10 @@ pixman_color_t premultipliedColor(Color4B c)
 struct SoftwareTexture {
     std::vector<uint32_t> pixels;
     int width = 0, height = 0;
+    std::map<std::tuple<float, float, float, float>, bool> opaque; // texel rectangles asked about
 };
 
-const SoftwareTexture* premultipliedOf(Texture& tex)
+const SoftwareTexture* premultipliedOf(Texture& tex, bool releaseSource)
 {
     if (tex.softwareHandle && tex.softwareVersion == tex.getVersion())
         return static_cast<const SoftwareTexture*>(tex.softwareHandle.get());
@@ -56,7 +57,31 @@ const SoftwareTexture* premultipliedOf(Texture& tex)
         st->pixels[i] = premultipliedWord(s[0], s[1], s[2], s[3]);
     tex.softwareHandle = st;
     tex.softwareVersion = tex.getVersion();
+    if (releaseSource && tex.canReleasePixels()) tex.releasePixels();
     return st.get();
+}
+
+// Every texel of the rectangle is opaque; asked of the premultiplied copy
+// when there is one, so that released pixels are not read again for it.
+bool opaqueIn(Texture& tex, const Rect& source)
+{
+    if (!tex.softwareHandle || tex.softwareVersion != tex.getVersion()) return tex.isOpaqueIn(source);
+    auto* st = static_cast<SoftwareTexture*>(tex.softwareHandle.get());
+    const auto key = std::make_tuple(source.origin.x, source.origin.y, source.size.width, source.size.height);
+    if (auto it = st->opaque.find(key); it != st->opaque.end()) return it->second;
+    const int x0 = std::max(0, int(std::floor(source.getMinX()))),
+              y0 = std::max(0, int(std::floor(source.getMinY())));
+    const int x1 = std::min(st->width, int(std::ceil(source.getMaxX())));
+    const int y1 = std::min(st->height, int(std::ceil(source.getMaxY())));
+    bool opaque = x0 < x1 && y0 < y1;
+    for (int y = y0; opaque && y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if ((st->pixels[size_t(y) * st->width + x] >> 24) != 255) {
+                opaque = false;
+                break;
+            }
+    st->opaque[key] = opaque;
+    return opaque;
 }
 
 struct ImageRef {
@@ -314,7 +339,7 @@ size_t PixmanRenderer::firstVisible(const std::vector<DrawCommand>& commands) co
             edge(std::min({p0.x, p1.x, p2.x, p3.x})), edge(std::min({p0.y, p1.y, p2.y, p3.y})),
             edge(std::max({p0.x, p1.x, p2.x, p3.x})), edge(std::max({p0.y, p1.y, p2.y, p3.y}))};
         if (!(covers.intersect(viewport_) == viewport_)) continue;
-        if (cmd.texture && !cmd.texture->isOpaqueIn(cmd.source)) continue;
+        if (cmd.texture && !opaqueIn(*cmd.texture, cmd.source)) continue;
         first = i;
     }
     return first;
@@ -357,7 +382,7 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         w = cmd.source.size.width;
         h = cmd.source.size.height;
         if (!(w > 0 && h > 0)) return false;
-        st = premultipliedOf(*tex);
+        st = premultipliedOf(*tex, releaseSource_);
         if (!st) return false;
         originU = cmd.source.origin.x;
         originV = cmd.source.origin.y;

@@ -54,6 +54,9 @@ public:
     void setViewport(const PixelRect& r) { viewport_ = r; }
     const PixelRect& viewport() const { return viewport_; }
     void setBilinear(bool on) { bilinear_ = on; }
+    // Once a texture's premultiplied copy is made, its straight pixels are
+    // released when they can be read again (the window; not screenshots).
+    void setReleaseSourcePixels(bool on) { releaseSource_ = on; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -95,6 +98,7 @@ private:
     AffineTransform toPixel_;
     PixelRect viewport_;
     bool bilinear_ = true;
+    bool releaseSource_ = false;
 };
 
 } // namespace engine

@@ -20,6 +20,25 @@ RefPtr<Texture> Texture::createWithImage(Image image, const std::string& name)
     return tex;
 }
 
+const Image& Texture::getImage() const
+{
+    if (image_.rgba.empty() && reload_ && !image_.empty()) {
+        std::optional<Image> again = reload_();
+        if (again && again->width == image_.width && again->height == image_.height)
+            image_.rgba = std::move(again->rgba);
+        else
+            image_.rgba.assign(size_t(image_.width) * image_.height * 4, 0); // the file changed under us
+    }
+    return image_;
+}
+
+bool Texture::releasePixels()
+{
+    if (!reload_ || image_.empty()) return false;
+    std::vector<uint8_t>().swap(image_.rgba);
+    return true;
+}
+
 bool Texture::isOpaqueIn(const Rect& source) const
 {
     if (opaqueVersion_ == version_ && opaqueRect_ == source) return opaque_;

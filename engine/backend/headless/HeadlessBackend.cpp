@@ -6,6 +6,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 
 #include <cmath>
@@ -26,6 +27,8 @@ void HeadlessBackend::runFrame()
     AudioEngine::update();
     Director::getInstance()->mainLoop(static_cast<float>(kFrameTime));
     ++frames_;
+    // Once a second the pictures no screen holds any more are let go.
+    if (frames_ % 60 == 0) TextureCache::getInstance().removeUnusedTextures();
 }
 
 void HeadlessBackend::runFrames(int64_t count)

@@ -26,6 +26,15 @@ struct RendererChoice {
     static RendererChoice choose(const std::string& forced, const RendererProbe& probe);
     // OpenGL drawn on the CPU.
     static bool isSoftwareRasteriser(const std::string& glRenderer);
+
+    // What SDL's accelerated renderer would be, asked of `window` (which
+    // gets the renderer's context for a moment).
+    static RendererProbe probeWindow(void* sdlWindow);
+    // The same asked in a short-lived child process with a hidden window of
+    // its own, so that a CPU-bound OpenGL driver (tens of megabytes) is never
+    // loaded into the game when the answer is "software". Must run before
+    // this process opens the display. False when it could not be asked.
+    static bool probeApart(RendererProbe& out);
 };
 
 } // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/Event.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 
 #include <algorithm>
@@ -21,18 +22,6 @@ namespace engine {
 
 namespace {
 constexpr int kShakeOffset = 8; // pixels the window jumps while vibrating
-
-// What OpenGL says draws for it ("llvmpipe (LLVM 15.0.6, 256 bits)"); empty
-// when the renderer is not an OpenGL one. Its context is current here.
-std::string glRendererOf(const SDL_RendererInfo& info)
-{
-    if (std::string(info.name).rfind("opengl", 0) != 0) return {};
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    const unsigned char* s = getString ? getString(kGlRenderer) : nullptr;
-    return s ? reinterpret_cast<const char*>(s) : "";
-}
 } // namespace
 
 SdlBackend::SdlBackend(Size frameSize) : frameSize_(frameSize) {}
@@ -48,6 +37,10 @@ SdlBackend::~SdlBackend()
 
 bool SdlBackend::start(Application& app)
 {
+    // Asked apart, before the display opens here (see RendererChoice).
+    const std::string forced = RunOptions::renderer();
+    RendererProbe probe;
+    const bool probed = forced.empty() && RendererChoice::probeApart(probe);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error("sdl", std::string("cannot open the display: ") + SDL_GetError());
         return false;
@@ -68,17 +61,14 @@ bool SdlBackend::start(Application& app)
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    const std::string forced = RunOptions::renderer();
-    RendererProbe probe;
     SDL_RendererInfo info{};
-    if (forced != "software") {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
-            probe.created = true;
-            probe.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
-            probe.name = info.name;
-            probe.glRenderer = glRendererOf(info);
-        }
+    const bool tryGpu = forced == "gpu" ||
+                        (forced.empty() && (!probed || RendererChoice::choose("", probe).kind == RendererChoice::Kind::Gpu));
+    if (tryGpu) {
+        probe = RendererChoice::probeWindow(window_);
+        if (probe.created)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) probe = {};
     }
     const RendererChoice choice = RendererChoice::choose(forced, probe);
     if (choice.kind == RendererChoice::Kind::Software) {
@@ -299,6 +289,8 @@ int SdlBackend::run()
         director->mainLoop(static_cast<float>(dt));
         updateShake();
         if (!minimised_) drawFrame();
+        // Once a second the pictures no screen holds any more are let go.
+        if (++frames_ % 60 == 0) TextureCache::getInstance().removeUnusedTextures();
 
         // Without vsync (software drawing) hold the frame rate the game asked for.
         if (!vsync_ || minimised_) {

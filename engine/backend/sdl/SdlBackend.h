@@ -65,6 +65,7 @@ private:
     bool quit_ = false;
     bool minimised_ = false;
     bool mouseDown_ = false;
+    uint64_t frames_ = 0;
 
     // Where the frame sits in the output, in output pixels.
     float scale_ = 1;

@@ -5,6 +5,7 @@ namespace engine {
 bool SoftwareWindow::open(SDL_Window* window, std::string& whyNot)
 {
     window_ = window;
+    renderer_.setReleaseSourcePixels(true);
     // The plain surface of the windowing system: without this SDL would put
     // a renderer (the CPU-bound OpenGL we are avoiding) behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
