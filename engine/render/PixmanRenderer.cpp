@@ -572,24 +572,18 @@ Image PixmanRenderer::toImage() const
     img.width = width_;
     img.height = height_;
     img.rgba.resize(size_t(width_) * height_ * 4);
+    // The compositor reorders the bytes; only translucent pixels (rare in a
+    // frame) need their colour divided by alpha afterwards.
+    ImageRef out(pixman_image_create_bits(PIXMAN_a8b8g8r8, width_, height_,
+                                          reinterpret_cast<uint32_t*>(img.rgba.data()), width_ * 4));
+    pixman_image_composite32(PIXMAN_OP_SRC, impl_->target, nullptr, out.image, 0, 0, 0, 0, 0, 0, width_,
+                             height_);
     uint8_t* d = img.rgba.data();
-    for (int y = 0; y < height_; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels_) +
-                                                                size_t(y) * strideBytes_);
-        for (int x = 0; x < width_; ++x, d += 4) {
-            const uint32_t p = row[x];
-            const uint32_t a = p >> 24;
-            uint32_t r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-            if (a != 255 && a != 0) {
-                r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
-                g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
-                b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
-            }
-            d[0] = uint8_t(r);
-            d[1] = uint8_t(g);
-            d[2] = uint8_t(b);
-            d[3] = uint8_t(a);
-        }
+    for (size_t i = 0, n = img.rgba.size(); i < n; i += 4) {
+        const uint32_t a = d[i + 3];
+        if (a == 255 || a == 0) continue;
+        for (int c = 0; c < 3; ++c)
+            d[i + c] = uint8_t(std::min<uint32_t>(255, (d[i + c] * 255 + a / 2) / a));
     }
     return img;
 }

@@ -5,7 +5,7 @@
 #include "engine/base/Clock.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ImageIO.h"
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/render/PixmanRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 
@@ -13,6 +13,8 @@
 #include <memory>
 
 namespace engine {
+
+HeadlessBackend::~HeadlessBackend() = default;
 
 HeadlessBackend::HeadlessBackend(Size frameSize) : frameSize_(frameSize) {}
 
@@ -84,7 +86,13 @@ Image HeadlessBackend::capture() const
     director->drawScene(list);
     const int w = std::max(1, static_cast<int>(std::lround(frameSize_.width)));
     const int h = std::max(1, static_cast<int>(std::lround(frameSize_.height)));
-    return SoftwareRenderer::renderToImage(list, w, h, director->getVisibleSize());
+    // The compositor the window uses without a GPU: the same picture, a few
+    // times faster. Kept from shot to shot, with its frame buffer.
+    if (!shooter_) shooter_ = std::make_unique<PixmanRenderer>();
+    shooter_->setTarget(w, h, director->getVisibleSize());
+    shooter_->clear({0, 0, 0, 255});
+    shooter_->render(list);
+    return shooter_->toImage();
 }
 
 bool HeadlessBackend::saveScreenshot(const std::string& path) const
