@@ -88,7 +88,12 @@ Image HeadlessBackend::capture() const
     const int h = std::max(1, static_cast<int>(std::lround(frameSize_.height)));
     // The compositor the window uses without a GPU: the same picture, a few
     // times faster. Kept from shot to shot, with its frame buffer.
-    if (!shooter_) shooter_ = std::make_unique<PixmanRenderer>();
+    if (!shooter_) {
+        shooter_ = std::make_unique<PixmanRenderer>();
+        // Its premultiplied copies serve from then on; picture files are read
+        // again should anything want the straight pixels.
+        shooter_->setReleaseSourcePixels(true);
+    }
     shooter_->setTarget(w, h, director->getVisibleSize());
     shooter_->clear({0, 0, 0, 255});
     shooter_->render(list);
