@@ -68,7 +68,8 @@ bool CommandLine::isValidZone(const std::string& zone)
 std::string CommandLine::usage()
 {
     return "usage: ambrevale [--headless] [--frame WxH] [--data DIR] [--assets DIR]... [--script FILE]\n"
-           "                 [--seed N] [--time EPOCH] [--tz ZONE] [--sample] [--verbose]\n"
+           "                 [--seed N] [--time EPOCH] [--tz ZONE] [--renderer gpu|software]\n"
+           "                 [--sample] [--verbose]\n"
            "  --headless     run without a window, on a virtual clock (1/60 s a frame);\n"
            "                 without --script it plays one second\n"
            "  --frame WxH    the phone's screen in pixels (default 1080x1920)\n"
@@ -81,6 +82,7 @@ std::string CommandLine::usage()
            "  --time EPOCH   the clock starts at these epoch seconds (in a window it then\n"
            "                 runs on in real time)\n"
            "  --tz ZONE      time zone of the calendar (e.g. Asia/Tokyo, UTC)\n"
+           "  --renderer R   the window draws on the GPU or in software (default: chosen by the machine)\n"
            "  --sample       the engine's sample screen instead of the game\n"
            "  --verbose      debug log lines\n"
            "In a window: the mouse is the finger, Escape or Backspace the Back key,\n"
@@ -136,6 +138,12 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args)
              double t = 0;
              if (!parseEpoch(v, t)) return std::string("--time wants ") + EPOCH_RANGE + ", not '" + v + "'";
              o.time = t;
+             return std::string();
+         }},
+        {"--renderer",
+         [&](const std::string& v) {
+             if (v != "gpu" && v != "software") return "--renderer wants gpu or software, not '" + v + "'";
+             o.renderer = v;
              return std::string();
          }},
         {"--tz",

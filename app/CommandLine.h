@@ -1,6 +1,7 @@
 // The program's command line:
 //   ambrevale [--headless] [--frame WxH] [--data DIR] [--assets DIR]...
-//             [--script FILE] [--seed N] [--time EPOCH] [--tz ZONE] [--sample] [--verbose]
+//             [--script FILE] [--seed N] [--time EPOCH] [--tz ZONE] [--renderer gpu|software]
+//             [--sample] [--verbose]
 // Values follow their option as the next argument or after "=". A bad value
 // gives a message that names the option and what it wanted. A script always
 // runs headless. --assets may be repeated: the folders are searched in order.
@@ -25,6 +26,7 @@ struct Options {
     std::optional<uint64_t> seed;
     std::optional<double> time; // epoch seconds the clock starts at
     std::string zone;
+    std::string renderer; // "gpu", "software" or empty: the window chooses
     bool verbose = false;
     bool sample = false; // the engine's sample screen instead of the game
     bool help = false;

@@ -1,11 +1,16 @@
 // Software rendering of a full portrait frame: 300 sprites from one atlas,
-// some turned and scaled, faded or glowing, and 20 label-sized quads.
+// some turned and scaled, faded or glowing, and 20 label-sized quads; by the
+// reference renderer and by the compositor the window uses without a GPU.
+#include "engine/render/DamageTracker.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/ImageIO.h"
+#include "engine/render/PixmanRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
 
 using namespace engine;
 
@@ -67,5 +72,77 @@ void BM_SoftwareRenderFullFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SoftwareRenderFullFrame)->Arg(1)->Arg(0)->ArgName("bilinear")->Unit(benchmark::kMillisecond);
+
+void BM_PixmanRenderFullFrame(benchmark::State& state)
+{
+    RefPtr<Texture> atlas = Texture::createWithImage(benchAtlas(512, 512), "bench_atlas");
+    RefPtr<Texture> label =
+        Texture::createWithImage(Image::filled(320, 48, 255, 255, 255, 200), "bench_label");
+    const DrawList list = benchFrame(atlas, label);
+    PixmanRenderer renderer(1002, 1336, {1002, 1336});
+    renderer.setBilinear(state.range(0) != 0);
+    renderer.render(list); // the premultiplied copies are made once, outside the timing
+    for (auto _ : state) {
+        renderer.clear({0, 0, 0, 255});
+        renderer.render(list);
+        benchmark::DoNotOptimize(renderer.pixels());
+    }
+}
+BENCHMARK(BM_PixmanRenderFullFrame)->Arg(1)->Arg(0)->ArgName("bilinear")->Unit(benchmark::kMillisecond);
+
+// The benchmark frame again, with one small sprite moving a little each frame
+// (range 1) or nothing changing at all (range 0): damage found, cleared and
+// drawn.
+void BM_PixmanRenderDamagedFrame(benchmark::State& state)
+{
+    RefPtr<Texture> atlas = Texture::createWithImage(benchAtlas(512, 512), "bench_atlas");
+    RefPtr<Texture> label =
+        Texture::createWithImage(Image::filled(320, 48, 255, 255, 255, 200), "bench_label");
+    DrawList list = benchFrame(atlas, label);
+    PixmanRenderer renderer(1002, 1336, {1002, 1336});
+    DamageTracker damage;
+    const bool moving = state.range(0) != 0;
+    long long pixels = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        DrawList now = list;
+        if (moving) {
+            const float x = 500 + float(frame++ % 20);
+            now.addQuad(atlas, Rect(0, 0, 128, 128),
+                        AffineTransform::translation(x, 700) * AffineTransform::scaling(0.3f, 0.3f), Size(128, 128),
+                        {255, 255, 255, 255});
+        }
+        const std::vector<PixelRect> rects = damage.update(now.commands(), renderer);
+        renderer.clear({0, 0, 0, 255}, &rects);
+        renderer.render(now, &rects);
+        for (const PixelRect& r : rects)
+            pixels += r.area();
+        benchmark::DoNotOptimize(renderer.pixels());
+    }
+    state.counters["damaged_px"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PixmanRenderDamagedFrame)->Arg(1)->Arg(0)->ArgName("moving")->Unit(benchmark::kMicrosecond);
+
+// A screenshot of a full 1080 x 1920 frame: the frame turned into a picture
+// and written as PNG.
+void BM_ScreenshotPNG(benchmark::State& state)
+{
+    RefPtr<Texture> atlas = Texture::createWithImage(benchAtlas(512, 512), "bench_atlas");
+    RefPtr<Texture> label =
+        Texture::createWithImage(Image::filled(320, 48, 255, 255, 255, 200), "bench_label");
+    const DrawList list = benchFrame(atlas, label);
+    PixmanRenderer renderer(1080, 1920, {1002, 1336});
+    renderer.clear({0, 0, 0, 255});
+    renderer.render(list);
+    const std::string path = (std::filesystem::temp_directory_path() / "ambrevale_bench_shot.png").string();
+    for (auto _ : state) {
+        const Image shot = renderer.toImage();
+        benchmark::DoNotOptimize(ImageIO::savePNG(shot, path));
+    }
+    std::error_code ec;
+    state.counters["bytes"] = double(std::filesystem::file_size(path, ec));
+    std::filesystem::remove(path, ec);
+}
+BENCHMARK(BM_ScreenshotPNG)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,7 +3,7 @@
 AMBREVALE_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libx11-dev libpugixml-dev zlib1g-dev libfontconfig-dev libfreetype-dev fonts-noto-cjk
+  libx11-dev libpugixml-dev zlib1g-dev libpixman-1-dev libpng-dev libfontconfig-dev libfreetype-dev fonts-noto-cjk
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev librsvg2-bin lame
 )

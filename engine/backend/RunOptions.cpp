@@ -5,6 +5,7 @@ namespace engine {
 namespace {
 std::optional<uint64_t> seedValue;
 bool headlessRun = false;
+std::string rendererName;
 } // namespace
 
 std::optional<uint64_t> RunOptions::seed()
@@ -22,6 +23,15 @@ bool RunOptions::isHeadless()
 void RunOptions::setHeadless(bool headless)
 {
     headlessRun = headless;
+}
+
+const std::string& RunOptions::renderer()
+{
+    return rendererName;
+}
+void RunOptions::setRenderer(const std::string& renderer)
+{
+    rendererName = renderer;
 }
 
 } // namespace engine

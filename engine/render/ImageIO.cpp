@@ -5,7 +5,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
+#include <zlib.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -27,6 +31,56 @@ SDL_Surface* wrap(const Image& image)
     if (image.empty() || image.rgba.size() != size_t(image.width) * image.height * 4) return nullptr;
     return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
                                               image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+}
+
+bool opaque(const Image& image)
+{
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 255) return false;
+    return true;
+}
+
+// Screenshots are test and share artifacts: written at the fastest deflate
+// level with one cheap filter, a few times faster than the default for a
+// file about a third larger. An opaque frame drops its alpha channel.
+// Plain C inside: libpng reports errors by longjmp.
+bool writePNG(const Image& image, FILE* file, std::string& whyNot)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        whyNot = "out of memory";
+        return false;
+    }
+    const bool rgb = opaque(image);
+    std::vector<uint8_t> row(rgb ? size_t(image.width) * 3 : 0);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        whyNot = "write failed";
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
+                 rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* src = image.pixel(0, y);
+        if (rgb) {
+            for (int x = 0; x < image.width; ++x)
+                std::memcpy(&row[size_t(x) * 3], src + size_t(x) * 4, 3);
+            png_write_row(png, row.data());
+        } else {
+            png_write_row(png, const_cast<uint8_t*>(src));
+        }
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 } // namespace
@@ -82,11 +136,22 @@ std::optional<Image> ImageIO::load(const std::string& nameOrPath, std::string* w
 
 bool ImageIO::savePNG(const Image& image, const std::string& path)
 {
-    initDecoders();
-    SDL_Surface* s = wrap(image);
-    bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) Log::error("render", "cannot write " + path + ": " + IMG_GetError());
-    if (s) SDL_FreeSurface(s);
+    if (image.empty() || image.rgba.size() != size_t(image.width) * image.height * 4) {
+        Log::error("render", "cannot write " + path + ": no picture");
+        return false;
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        Log::error("render", "cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    std::string whyNot;
+    bool ok = writePNG(image, file, whyNot);
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        whyNot = std::strerror(errno);
+    }
+    if (!ok) Log::error("render", "cannot write " + path + ": " + whyNot);
     return ok;
 }
 

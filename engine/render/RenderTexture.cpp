@@ -4,7 +4,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ImageIO.h"
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/render/PixmanRenderer.h"
 #include "engine/scene/Director.h"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ Image RenderTexture::captureRunningScene(int pixelW, int pixelH)
     Director* director = Director::getInstance();
     DrawList list;
     director->drawScene(list);
-    return SoftwareRenderer::renderToImage(list, pixelW, pixelH, director->getVisibleSize(), {0, 0, 0, 255});
+    return PixmanRenderer::renderToImage(list, pixelW, pixelH, director->getVisibleSize(), {0, 0, 0, 255});
 }
 
 Image RenderTexture::captureRunningScene()

@@ -1,12 +1,17 @@
-// A picture the renderer can draw: its pixels stay in memory (the software
-// renderer reads them, the GPU backend uploads them once per version).
+// A picture the renderer can draw. Its pixels stay in memory (the software
+// renderer reads them, the GPU backend uploads them once per version),
+// unless the texture can read them again from its file: then a renderer
+// that keeps its own copy may release them, and they are decoded again the
+// next time someone asks (a screenshot on the GPU path).
 #pragma once
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -18,28 +23,48 @@ public:
     int getPixelsWide() const { return image_.width; }
     int getPixelsHigh() const { return image_.height; }
     Size getContentSize() const { return {float(image_.width), float(image_.height)}; }
-    const Image& getImage() const { return image_; }
+    const Image& getImage() const;
     const std::string& getName() const { return name_; }
     bool isPlaceholder() const { return placeholder_; }
     void setPlaceholder(bool p) { placeholder_ = p; }
 
+    // Every texel of `source` (texel rectangle, origin top-left) is opaque:
+    // a quad of it hides what lies under it. Remembered for the last
+    // rectangle asked about, per version.
+    bool isOpaqueIn(const Rect& source) const;
+
     // Replaces the pixels (labels re-render into their texture); bumps the version.
     void updateImage(Image image);
     uint64_t getId() const { return id_; }
+
+    // How to read the pixels again (textures of picture files); without it
+    // the pixels are never released.
+    void setReloader(std::function<std::optional<Image>()> reload) { reload_ = std::move(reload); }
+    bool canReleasePixels() const { return bool(reload_); }
+    // Frees the pixels (the size stays); false when they could not be read again.
+    bool releasePixels();
+    bool hasPixels() const { return !image_.rgba.empty(); }
     uint64_t getVersion() const { return version_; }
 
     // Backends keep their own upload here; released with the texture.
     std::shared_ptr<void> backendHandle;
     uint64_t backendVersion = 0;
+    // The software compositor's premultiplied copy, kept the same way.
+    std::shared_ptr<void> softwareHandle;
+    uint64_t softwareVersion = 0;
 
     bool init() { return true; }
 
 private:
-    Image image_;
+    mutable Image image_;
+    std::function<std::optional<Image>()> reload_;
     std::string name_;
     uint64_t id_ = 0;
     uint64_t version_ = 1;
     bool placeholder_ = false;
+    mutable Rect opaqueRect_;
+    mutable uint64_t opaqueVersion_ = 0;
+    mutable bool opaque_ = false;
 };
 
 } // namespace engine

@@ -68,6 +68,8 @@ struct TextureCache::Impl {
         if (decoded.image) {
             RefPtr<Texture> tex = Texture::createWithImage(std::move(*decoded.image), name);
             if (tex) {
+                const std::string path = FileUtils::getInstance().fullPathForFilename(name);
+                tex->setReloader([path] { return decodeFile(path).image; });
                 textures[name] = tex;
                 return tex;
             }
@@ -197,6 +199,20 @@ void TextureCache::removeTexture(Texture* tex)
         else
             ++it;
     }
+}
+
+size_t TextureCache::removeUnusedTextures()
+{
+    size_t removed = 0;
+    for (auto it = impl_->textures.begin(); it != impl_->textures.end();) {
+        if (it->second->refCount() == 1) {
+            it = impl_->textures.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
 }
 
 size_t TextureCache::size() const

@@ -27,6 +27,9 @@ public:
     bool hasPicture(const std::string& name) const; // an asset file exists
     void removeAllTextures();
     void removeTexture(Texture* tex);
+    // Drops the pictures nothing else holds any more (the splash and the
+    // loading pictures once their screens are gone); the number dropped.
+    size_t removeUnusedTextures();
     size_t size() const;
 
     // Waits for the loader thread (tests and shutdown).

@@ -5,13 +5,16 @@
 #include "engine/base/Clock.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ImageIO.h"
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/render/PixmanRenderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 
 #include <cmath>
 #include <memory>
 
 namespace engine {
+
+HeadlessBackend::~HeadlessBackend() = default;
 
 HeadlessBackend::HeadlessBackend(Size frameSize) : frameSize_(frameSize) {}
 
@@ -26,6 +29,8 @@ void HeadlessBackend::runFrame()
     AudioEngine::update();
     Director::getInstance()->mainLoop(static_cast<float>(kFrameTime));
     ++frames_;
+    // Once a second the pictures no screen holds any more are let go.
+    if (frames_ % 60 == 0) TextureCache::getInstance().removeUnusedTextures();
 }
 
 void HeadlessBackend::runFrames(int64_t count)
@@ -81,7 +86,18 @@ Image HeadlessBackend::capture() const
     director->drawScene(list);
     const int w = std::max(1, static_cast<int>(std::lround(frameSize_.width)));
     const int h = std::max(1, static_cast<int>(std::lround(frameSize_.height)));
-    return SoftwareRenderer::renderToImage(list, w, h, director->getVisibleSize());
+    // The compositor the window uses without a GPU: the same picture, a few
+    // times faster. Kept from shot to shot, with its frame buffer.
+    if (!shooter_) {
+        shooter_ = std::make_unique<PixmanRenderer>();
+        // Its premultiplied copies serve from then on; picture files are read
+        // again should anything want the straight pixels.
+        shooter_->setReleaseSourcePixels(true);
+    }
+    shooter_->setTarget(w, h, director->getVisibleSize());
+    shooter_->clear({0, 0, 0, 255});
+    shooter_->render(list);
+    return shooter_->toImage();
 }
 
 bool HeadlessBackend::saveScreenshot(const std::string& path) const

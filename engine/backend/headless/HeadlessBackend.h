@@ -3,7 +3,7 @@
 // sounds that ended, and runs the director's main loop. While the director
 // is stopped (the game went to the background) frames still move the clock
 // but run nothing. Input comes from the caller (the script runner, tests) in
-// design coordinates; screenshots are drawn by the software renderer at the
+// design coordinates; screenshots are drawn by the pixman compositor at the
 // frame size.
 #pragma once
 
@@ -13,11 +13,13 @@
 #include "engine/render/Image.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace engine {
 
 class Application;
+class PixmanRenderer;
 class RecordingAudioDevice;
 
 class HeadlessBackend {
@@ -27,6 +29,7 @@ public:
     static constexpr double kShakeG = 2.0;
 
     explicit HeadlessBackend(Size frameSize = Size(1080, 1920));
+    ~HeadlessBackend();
 
     // Installs the recording audio device and the view, records the context
     // attributes and calls the launch handler. False when it refused.
@@ -67,6 +70,7 @@ private:
     AppLifecycle lifecycle_;
     bool shutDown_ = false;
     uint64_t frames_ = 0;
+    mutable std::unique_ptr<PixmanRenderer> shooter_; // draws the screenshots
 };
 
 } // namespace engine

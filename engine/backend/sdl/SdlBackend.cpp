@@ -3,6 +3,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerDevice.h"
 #include "engine/backend/GLView.h"
+#include "engine/backend/RunOptions.h"
+#include "engine/backend/sdl/RendererChoice.h"
+#include "engine/backend/sdl/SoftwareWindow.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/X11Guard.h"
@@ -11,6 +14,7 @@
 #include "engine/event/Event.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ImageIO.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 
 #include <algorithm>
@@ -41,6 +45,7 @@ SdlBackend::SdlBackend(Size frameSize) : frameSize_(frameSize) {}
 SdlBackend::~SdlBackend()
 {
     drawer_.reset();
+    softwareWindow_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (x11Guard_) X11Guard::settle();
@@ -63,6 +68,10 @@ bool SdlBackend::start(Application& app)
     // A click on the window while another has the focus is a tap like any
     // other, not only a way back into the game.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Asked apart, before the display opens here (see RendererChoice).
+    const std::string forced = RunOptions::renderer();
+    RendererProbe probe;
+    const bool probed = forced.empty() && RendererChoice::probeApart(probe);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error("sdl", std::string("cannot open the display: ") + SDL_GetError());
         noDisplay_ = true;
@@ -91,26 +100,48 @@ bool SdlBackend::start(Application& app)
     }
     x11Guard_ = X11Guard::install(window_, [this] { lifecycle_.background(); });
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) {
-        Log::info("sdl", std::string("no GPU renderer (") + SDL_GetError() + "), drawing in software");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    SDL_RendererInfo info{};
+    const bool tryGpu = forced == "gpu" ||
+                        (forced.empty() && (!probed || RendererChoice::choose("", probe).kind == RendererChoice::Kind::Gpu));
+    if (tryGpu) {
+        probe = RendererChoice::probeWindow(window_);
+        if (probe.created)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) probe = {};
     }
-    if (!renderer_) {
-        Log::error("sdl", std::string("cannot draw into the window: ") + SDL_GetError());
-        return false;
+    const RendererChoice choice = RendererChoice::choose(forced, probe);
+    if (choice.kind == RendererChoice::Kind::Software) {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        auto window = std::make_unique<SoftwareWindow>();
+        std::string whyNot;
+        if (window->open(window_, whyNot)) {
+            Log::info("sdl", "drawing in software into the window: " + choice.reason);
+            softwareWindow_ = std::move(window);
+            software_ = true;
+        } else {
+            Log::info("sdl", "no window surface (" + whyNot + "), drawing through SDL's software renderer");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+    } else {
+        Log::info("sdl", "drawing on the GPU: " + choice.reason);
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        Log::info("sdl", std::string("renderer: ") + info.name);
+    if (!softwareWindow_) {
+        if (!renderer_) {
+            Log::error("sdl", std::string("cannot draw into the window: ") + SDL_GetError());
+            return false;
+        }
+        if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+            software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+            vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+            Log::info("sdl", std::string("renderer: ") + info.name);
+        }
+        drawer_ = std::make_unique<SdlRenderer>(renderer_);
     }
     // Only now: a GPU renderer may have made the window anew, without its hints.
     const int minH = std::min(h, kMinWindowHeight);
     const int minW = std::max(1, static_cast<int>(std::lround(minH * frameSize_.width / frameSize_.height)));
     SDL_SetWindowMinimumSize(window_, std::min(w, minW), minH);
-    drawer_ = std::make_unique<SdlRenderer>(renderer_);
     layout();
 
     if (!lifecycle_.launch(app, frameSize_, std::make_unique<SdlMixerDevice>())) return false;
@@ -120,7 +151,12 @@ bool SdlBackend::start(Application& app)
 
 void SdlBackend::layout()
 {
-    SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+    if (softwareWindow_) {
+        softwareWindow_->outputSize(outputW_, outputH_);
+        softwareWindow_->invalidate();
+    } else {
+        SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+    }
     scale_ = std::min(outputW_ / frameSize_.width, outputH_ / frameSize_.height);
     offsetX_ = std::floor((outputW_ - frameSize_.width * scale_) / 2);
     offsetY_ = std::floor((outputH_ - frameSize_.height * scale_) / 2);
@@ -174,6 +210,9 @@ void SdlBackend::handleEvent(const SDL_Event& e)
             if (!minimised_) lifecycle_.foreground();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: layout(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (softwareWindow_) softwareWindow_->invalidate();
+            break;
         default: break;
         }
         break;
@@ -268,6 +307,10 @@ void SdlBackend::updateShake()
 void SdlBackend::drawFrame()
 {
     auto* director = Director::getInstance();
+    if (softwareWindow_) {
+        drawSoftwareFrame();
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, 24, 24, 28, 255);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
@@ -288,6 +331,24 @@ void SdlBackend::drawFrame()
     toOutput.ty = offsetY_ + frameSize_.height * scale_;
     drawer_->draw(list, toOutput, area);
     SDL_RenderPresent(renderer_);
+    ++framesDrawn_;
+}
+
+void SdlBackend::drawSoftwareFrame()
+{
+    auto* director = Director::getInstance();
+    const SDL_Rect area{static_cast<int>(offsetX_), static_cast<int>(offsetY_),
+                        static_cast<int>(std::lround(frameSize_.width * scale_)),
+                        static_cast<int>(std::lround(frameSize_.height * scale_))};
+    DrawList list;
+    director->drawScene(list);
+    const Size visible = director->getVisibleSize();
+    AffineTransform toOutput;
+    toOutput.a = frameSize_.width / visible.width * scale_;
+    toOutput.d = -frameSize_.height / visible.height * scale_;
+    toOutput.tx = offsetX_;
+    toOutput.ty = offsetY_ + frameSize_.height * scale_;
+    softwareWindow_->draw(list, toOutput, area);
     ++framesDrawn_;
 }
 
@@ -337,6 +398,8 @@ bool SdlBackend::step()
     director->mainLoop(static_cast<float>(dt));
     updateShake();
     if (!minimised_) drawFrame();
+    // Once a second the pictures no screen holds any more are let go.
+    if (++frames_ % 60 == 0) TextureCache::getInstance().removeUnusedTextures();
 
     // Without vsync (software drawing) hold the frame rate the game asked for.
     if (!vsync_ || minimised_) {

@@ -26,6 +26,7 @@ namespace engine {
 
 class Application;
 class SdlRenderer;
+class SoftwareWindow;
 
 class SdlBackend {
 public:
@@ -77,6 +78,7 @@ private:
     void mouse(int phase, int windowX, int windowY);
     void layout();
     void drawFrame();
+    void drawSoftwareFrame();
     void updateShake();
 
     Size frameSize_;
@@ -84,6 +86,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderer> drawer_;
+    std::unique_ptr<SoftwareWindow> softwareWindow_; // the software path, instead of the renderer
     bool software_ = false;
     bool vsync_ = false;
     bool sdlVideo_ = false;
@@ -95,6 +98,7 @@ private:
     bool x11Guard_ = false;
     uint64_t framesDrawn_ = 0;
     uint64_t lastCounter_ = 0;
+    uint64_t frames_ = 0;
 
     // Where the frame sits in the output, in output pixels.
     float scale_ = 1;

@@ -56,6 +56,9 @@ SDL_Texture* SdlRenderer::upload(Texture& texture)
         return nullptr;
     }
     SDL_UpdateTexture(tex, nullptr, image.rgba.data(), image.width * 4);
+    // The GPU holds the pixels now; a picture file is read again if a
+    // screenshot needs it.
+    if (texture.canReleasePixels()) texture.releasePixels();
     auto handle = std::make_shared<Upload>();
     handle->texture = tex;
     handle->width = image.width;

@@ -1,0 +1,600 @@
+#include "engine/render/PixmanRenderer.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+namespace engine {
+
+namespace {
+
+inline uint32_t div255(uint32_t x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+inline uint32_t premultipliedWord(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    if (a != 255) {
+        r = uint8_t(div255(r * a));
+        g = uint8_t(div255(g * a));
+        b = uint8_t(div255(b * a));
+    }
+    return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+}
+
+pixman_color_t premultipliedColor(Color4B c)
+{
+    const uint32_t a = c.a;
+    auto ch = [&](uint8_t v) { return uint16_t(div255(v * a) * 257); };
+    return {ch(c.r), ch(c.g), ch(c.b), uint16_t(a * 257)};
+}
+
+// A texture's pixels as the compositor wants them, made once per version.
+struct SoftwareTexture {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    std::map<std::tuple<float, float, float, float>, bool> opaque; // texel rectangles asked about
+};
+
+const SoftwareTexture* premultipliedOf(Texture& tex, bool releaseSource)
+{
+    if (tex.softwareHandle && tex.softwareVersion == tex.getVersion())
+        return static_cast<const SoftwareTexture*>(tex.softwareHandle.get());
+    const Image& img = tex.getImage();
+    if (img.empty() || img.rgba.size() < size_t(img.width) * img.height * 4) return nullptr;
+    auto st = std::make_shared<SoftwareTexture>();
+    st->width = img.width;
+    st->height = img.height;
+    st->pixels.resize(size_t(img.width) * img.height);
+    const uint8_t* s = img.rgba.data();
+    for (size_t i = 0, n = st->pixels.size(); i < n; ++i, s += 4)
+        st->pixels[i] = premultipliedWord(s[0], s[1], s[2], s[3]);
+    tex.softwareHandle = st;
+    tex.softwareVersion = tex.getVersion();
+    if (releaseSource && tex.canReleasePixels()) tex.releasePixels();
+    return st.get();
+}
+
+// Every texel of the rectangle is opaque; asked of the premultiplied copy
+// when there is one, so that released pixels are not read again for it.
+bool opaqueIn(Texture& tex, const Rect& source)
+{
+    if (!tex.softwareHandle || tex.softwareVersion != tex.getVersion()) return tex.isOpaqueIn(source);
+    auto* st = static_cast<SoftwareTexture*>(tex.softwareHandle.get());
+    const auto key = std::make_tuple(source.origin.x, source.origin.y, source.size.width, source.size.height);
+    if (auto it = st->opaque.find(key); it != st->opaque.end()) return it->second;
+    const int x0 = std::max(0, int(std::floor(source.getMinX()))),
+              y0 = std::max(0, int(std::floor(source.getMinY())));
+    const int x1 = std::min(st->width, int(std::ceil(source.getMaxX())));
+    const int y1 = std::min(st->height, int(std::ceil(source.getMaxY())));
+    bool opaque = x0 < x1 && y0 < y1;
+    for (int y = y0; opaque && y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if ((st->pixels[size_t(y) * st->width + x] >> 24) != 255) {
+                opaque = false;
+                break;
+            }
+    st->opaque[key] = opaque;
+    return opaque;
+}
+
+struct ImageRef {
+    pixman_image_t* image = nullptr;
+    explicit ImageRef(pixman_image_t* i = nullptr) : image(i) {}
+    ~ImageRef()
+    {
+        if (image) pixman_image_unref(image);
+    }
+    ImageRef(const ImageRef&) = delete;
+    ImageRef& operator=(const ImageRef&) = delete;
+    ImageRef(ImageRef&& o) noexcept : image(o.image) { o.image = nullptr; }
+};
+
+pixman_box32_t box(const PixelRect& r)
+{
+    return {r.x0, r.y0, r.x1, r.y1};
+}
+
+} // namespace
+
+struct PixmanRenderer::Impl {
+    pixman_image_t* target = nullptr;
+    ImageRef opacity[256];
+    uint32_t flatPixel = 0;
+    ImageRef flatImage;
+
+    // Texels prepared for the compositor's fast paths, kept while the quad is
+    // still drawn: tinted by a colour, turned back from a quarter turn,
+    // mirrored, or with alpha zeroed (an additive quad is then a plain
+    // "over": nothing of the destination is taken away).
+    enum Prep : uint32_t { kSwap = 1, kMirror = 2, kGlow = 4 };
+    using PrepKey = std::tuple<uint64_t, uint64_t, int, int, int, int, uint32_t, uint32_t>;
+    struct Prepared {
+        std::vector<uint32_t> pixels;
+        ImageRef image;
+        uint64_t lastUse = 0;
+    };
+    std::map<PrepKey, Prepared> prepared;
+    uint64_t renders = 0;
+
+    // Damage of the current render, when limited.
+    pixman_region32_t region;
+    bool limited = false;
+
+    Impl()
+    {
+        pixman_region32_init(&region);
+        flatImage.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &flatPixel, 4);
+    }
+    ~Impl()
+    {
+        pixman_region32_fini(&region);
+        if (target) pixman_image_unref(target);
+    }
+
+    pixman_image_t* opacityMask(uint8_t a)
+    {
+        if (!opacity[a].image) {
+            const pixman_color_t c{0, 0, 0, uint16_t(a * 257)};
+            opacity[a].image = pixman_image_create_solid_fill(&c);
+        }
+        return opacity[a].image;
+    }
+
+    // The texels (ix, iy, sw, sh) of `st`, turned, mirrored, tinted by the
+    // colour's r, g, b and glowing as `prep` says.
+    pixman_image_t* preparedImage(const Texture& tex, const SoftwareTexture& st, int ix, int iy, int sw,
+                                  int sh, Color4B c, uint32_t prep)
+    {
+        const uint32_t rgb = uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16;
+        const PrepKey key{tex.getId(), tex.getVersion(), ix, iy, sw, sh, rgb, prep};
+        auto it = prepared.find(key);
+        if (it == prepared.end()) {
+            const bool swap = prep & kSwap;
+            const int dw = swap ? sh : sw, dh = swap ? sw : sh;
+            Prepared out;
+            out.pixels.resize(size_t(dw) * dh);
+            out.image.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, dw, dh, out.pixels.data(), dw * 4);
+            ImageRef src(pixman_image_create_bits(
+                PIXMAN_a8r8g8b8, sw, sh, const_cast<uint32_t*>(st.pixels.data()) + size_t(iy) * st.width + ix,
+                st.width * 4));
+            // Prepared texel (x', y') comes from (u, v) = A (x', y') + o.
+            pixman_transform_t t;
+            pixman_transform_init_identity(&t);
+            const pixman_fixed_t one = pixman_fixed_1;
+            if (swap) {
+                t.matrix[0][0] = 0;
+                t.matrix[0][1] = one;
+                t.matrix[1][0] = one;
+                t.matrix[1][1] = 0;
+            }
+            if (prep & kMirror) {
+                // x' runs the other way: the source coordinate that x' feeds is flipped.
+                const int row = swap ? 1 : 0;
+                t.matrix[row][0] = -t.matrix[row][0];
+                t.matrix[row][2] = pixman_int_to_fixed(swap ? sh : sw);
+            }
+            pixman_image_set_transform(src.image, &t);
+            pixman_image_set_filter(src.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+            const pixman_color_t pc = premultipliedColor({c.r, c.g, c.b, 255});
+            ImageRef mask(pixman_image_create_solid_fill(&pc));
+            // Texel times colour, channel by channel: the tint the reference applies.
+            pixman_image_set_component_alpha(mask.image, 1);
+            const bool tinted = rgb != 0xffffff;
+            pixman_image_composite32(PIXMAN_OP_SRC, src.image, tinted ? mask.image : nullptr, out.image.image,
+                                     0, 0, 0, 0, 0, 0, dw, dh);
+            if (prep & kGlow)
+                for (uint32_t& px : out.pixels)
+                    px &= 0x00ffffffu;
+            it = prepared.emplace(key, std::move(out)).first;
+        }
+        it->second.lastUse = renders;
+        return it->second.image.image;
+    }
+
+    void dropOldTints()
+    {
+        // A tint not drawn for a few seconds of frames is made again when it returns.
+        constexpr uint64_t kKeep = 300;
+        for (auto it = prepared.begin(); it != prepared.end();)
+            it = renders - it->second.lastUse > kKeep ? prepared.erase(it) : std::next(it);
+    }
+};
+
+PixmanRenderer::PixmanRenderer() : impl_(std::make_unique<Impl>()) {}
+
+PixmanRenderer::PixmanRenderer(int pixelW, int pixelH, Size designSize) : PixmanRenderer()
+{
+    setTarget(pixelW, pixelH, designSize);
+}
+
+PixmanRenderer::~PixmanRenderer() = default;
+
+void PixmanRenderer::bindTarget()
+{
+    if (impl_->target) pixman_image_unref(impl_->target);
+    impl_->target = nullptr;
+    if (width_ > 0 && height_ > 0 && pixels_)
+        impl_->target = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, pixels_, strideBytes_);
+    viewport_ = {0, 0, width_, height_};
+}
+
+void PixmanRenderer::setTarget(int pixelW, int pixelH, Size designSize)
+{
+    pixelW = std::max(pixelW, 0);
+    pixelH = std::max(pixelH, 0);
+    if (width_ != pixelW || height_ != pixelH || pixels_ != own_.data()) {
+        own_.assign(size_t(pixelW) * pixelH, 0);
+        pixels_ = own_.data();
+        width_ = pixelW;
+        height_ = pixelH;
+        strideBytes_ = pixelW * 4;
+        bindTarget();
+    }
+    const float sx = designSize.width > 0 ? pixelW / designSize.width : 1.0f;
+    const float sy = designSize.height > 0 ? pixelH / designSize.height : 1.0f;
+    toPixel_ = {sx, 0, 0, -sy, 0, float(pixelH)};
+}
+
+void PixmanRenderer::setExternalTarget(void* pixels, int pixelW, int pixelH, int strideBytes)
+{
+    own_.clear();
+    own_.shrink_to_fit();
+    pixels_ = static_cast<uint32_t*>(pixels);
+    width_ = std::max(pixelW, 0);
+    height_ = std::max(pixelH, 0);
+    strideBytes_ = strideBytes;
+    bindTarget();
+}
+
+void PixmanRenderer::clear(Color4B color, const std::vector<PixelRect>* damage)
+{
+    if (!impl_->target) return;
+    std::vector<pixman_box32_t> boxes;
+    if (damage) {
+        for (const PixelRect& r : *damage) {
+            const PixelRect c = r.intersect(viewport_);
+            if (!c.empty()) boxes.push_back(box(c));
+        }
+    } else if (!viewport_.empty()) {
+        boxes.push_back(box(viewport_));
+    }
+    if (boxes.empty()) return;
+    const pixman_color_t pc = premultipliedColor(color);
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, impl_->target, &pc, int(boxes.size()), boxes.data());
+}
+
+int PixmanRenderer::render(const DrawList& list, const std::vector<PixelRect>* damage)
+{
+    return render(list.commands(), damage);
+}
+
+int PixmanRenderer::render(const std::vector<DrawCommand>& commands, const std::vector<PixelRect>* damage)
+{
+    if (!impl_->target || viewport_.empty()) return 0;
+    ++impl_->renders;
+    impl_->limited = damage != nullptr;
+    if (damage) {
+        std::vector<pixman_box32_t> boxes;
+        for (const PixelRect& r : *damage) {
+            const PixelRect c = r.intersect(viewport_);
+            if (!c.empty()) boxes.push_back(box(c));
+        }
+        if (boxes.empty()) return 0;
+        pixman_region32_fini(&impl_->region);
+        pixman_region32_init_rects(&impl_->region, boxes.data(), int(boxes.size()));
+        pixman_image_set_clip_region32(impl_->target, &impl_->region);
+    }
+    int drawn = 0;
+    std::vector<PixelRect> clips{viewport_};
+    for (size_t i = firstVisible(commands); i < commands.size(); ++i) {
+        const DrawCommand& cmd = commands[i];
+        switch (cmd.kind) {
+        case DrawCommand::Kind::PushClip:
+            clips.push_back(toPixelRect(cmd.clip).intersect(clips.back()));
+            break;
+        case DrawCommand::Kind::PopClip:
+            if (clips.size() > 1) clips.pop_back(); // an unmatched pop never uncovers the whole image twice
+            break;
+        case DrawCommand::Kind::Quad:
+            if (!clips.back().empty() && drawQuad(cmd, clips.back())) ++drawn;
+            break;
+        }
+    }
+    if (damage) pixman_image_set_clip_region32(impl_->target, nullptr);
+    impl_->limited = false;
+    impl_->dropOldTints();
+    return drawn;
+}
+
+size_t PixmanRenderer::firstVisible(const std::vector<DrawCommand>& commands) const
+{
+    int depth = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& cmd = commands[i];
+        if (cmd.kind == DrawCommand::Kind::PushClip) {
+            ++depth;
+            continue;
+        }
+        if (cmd.kind == DrawCommand::Kind::PopClip) {
+            depth = std::max(0, depth - 1);
+            continue;
+        }
+        if (depth != 0 || cmd.additive || cmd.color.a != 255) continue;
+        // Upright only: the covered pixels are those whose centres lie inside.
+        const Vec2 p0 = toPixel_.apply(cmd.corner[0]), p1 = toPixel_.apply(cmd.corner[1]);
+        const Vec2 p2 = toPixel_.apply(cmd.corner[2]), p3 = toPixel_.apply(cmd.corner[3]);
+        const bool upright = (p0.x == p2.x && p1.x == p3.x && p0.y == p1.y && p2.y == p3.y) ||
+                             (p0.y == p2.y && p1.y == p3.y && p0.x == p1.x && p2.x == p3.x);
+        if (!upright) continue;
+        auto edge = [](double v) { return int(std::clamp(std::ceil(v - 0.5), -1e8, 1e8)); };
+        const PixelRect covers{
+            edge(std::min({p0.x, p1.x, p2.x, p3.x})), edge(std::min({p0.y, p1.y, p2.y, p3.y})),
+            edge(std::max({p0.x, p1.x, p2.x, p3.x})), edge(std::max({p0.y, p1.y, p2.y, p3.y}))};
+        if (!(covers.intersect(viewport_) == viewport_)) continue;
+        if (cmd.texture && !opaqueIn(*cmd.texture, cmd.source)) continue;
+        first = i;
+    }
+    return first;
+}
+
+PixelRect PixmanRenderer::toPixelRect(const Rect& designRect) const
+{
+    Rect r = toPixel_.applyToRect(designRect);
+    auto edge = [](float v) {
+        // Pixels whose centre lies inside; clamped far outside the image to stay in int range.
+        return int(std::clamp(std::ceil(double(v) - 0.5), -1e8, 1e8));
+    };
+    return {edge(r.getMinX()), edge(r.getMinY()), edge(r.getMaxX()), edge(r.getMaxY())};
+}
+
+PixelRect PixmanRenderer::pixelBounds(const DrawCommand& cmd) const
+{
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (const Vec2& c : cmd.corner) {
+        const Vec2 p = toPixel_.apply(c);
+        minX = std::min(minX, double(p.x));
+        maxX = std::max(maxX, double(p.x));
+        minY = std::min(minY, double(p.y));
+        maxY = std::max(maxY, double(p.y));
+    }
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY))
+        return {};
+    auto lo = [](double v) { return int(std::clamp(std::floor(v), -1e8, 1e8)); };
+    auto hi = [](double v) { return int(std::clamp(std::ceil(v), -1e8, 1e8)); };
+    return {lo(minX), lo(minY), hi(maxX), hi(maxY)};
+}
+
+bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
+{
+    if (cmd.color.a == 0 && !cmd.additive) return false;
+    Texture* tex = cmd.texture.get();
+    const SoftwareTexture* st = nullptr;
+    double w = 1, h = 1, originU = 0, originV = 0;
+    if (tex) {
+        w = cmd.source.size.width;
+        h = cmd.source.size.height;
+        if (!(w > 0 && h > 0)) return false;
+        st = premultipliedOf(*tex, releaseSource_);
+        if (!st) return false;
+        originU = cmd.source.origin.x;
+        originV = cmd.source.origin.y;
+    }
+
+    // Pixel positions of the texel rectangle's top-left, top-right and bottom-left.
+    const Vec2 p2 = toPixel_.apply(cmd.corner[2]);
+    const Vec2 p3 = toPixel_.apply(cmd.corner[3]);
+    const Vec2 p0 = toPixel_.apply(cmd.corner[0]);
+    const double ax = (double(p3.x) - p2.x) / w, ay = (double(p3.y) - p2.y) / w; // pixels per texel along u
+    const double bx = (double(p0.x) - p2.x) / h, by = (double(p0.y) - p2.y) / h; // pixels per texel along v
+    const double det = ax * by - ay * bx;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12) return false;
+    const double dudx = by / det, dudy = -bx / det, dvdx = -ay / det, dvdy = ax / det;
+    const double u0 = -(dudx * p2.x + dudy * p2.y), v0 = -(dvdx * p2.x + dvdy * p2.y);
+
+    PixelRect area = pixelBounds(cmd).intersect(clip);
+    if (area.empty()) return false;
+    // Upright: the quad covers whole pixels, those whose centres lie inside.
+    const bool upright = (std::fabs(ay) * w < 0.01 && std::fabs(bx) * h < 0.01) ||
+                         (std::fabs(ax) * w < 0.01 && std::fabs(by) * h < 0.01);
+    if (upright) {
+        double minX = std::min({p0.x, p2.x, p3.x}), maxX = std::max({p0.x, p2.x, p3.x});
+        double minY = std::min({p0.y, p2.y, p3.y}), maxY = std::max({p0.y, p2.y, p3.y});
+        auto edge = [](double v) { return int(std::clamp(std::ceil(v - 0.5), -1e8, 1e8)); };
+        area = area.intersect({edge(minX), edge(minY), edge(maxX), edge(maxY)});
+        if (area.empty()) return false;
+    }
+    if (impl_->limited) {
+        pixman_box32_t b = box(area);
+        if (pixman_region32_contains_rectangle(&impl_->region, &b) == PIXMAN_REGION_OUT) return false;
+    }
+    const int aw = area.x1 - area.x0, ah = area.y1 - area.y0;
+    const pixman_op_t op = cmd.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    const Color4B c = cmd.color;
+
+    pixman_transform_t t;
+    auto setTransform = [&](double offU, double offV) {
+        pixman_transform_init_identity(&t);
+        t.matrix[0][0] = pixman_double_to_fixed(dudx);
+        t.matrix[0][1] = pixman_double_to_fixed(dudy);
+        t.matrix[0][2] = pixman_double_to_fixed(u0 + offU);
+        t.matrix[1][0] = pixman_double_to_fixed(dvdx);
+        t.matrix[1][1] = pixman_double_to_fixed(dvdy);
+        t.matrix[1][2] = pixman_double_to_fixed(v0 + offV);
+    };
+
+    if (!tex) {
+        const pixman_color_t pc = premultipliedColor(c);
+        if (upright) {
+            ImageRef solid(pixman_image_create_solid_fill(&pc));
+            const pixman_op_t fillOp = (c.a == 255 && !cmd.additive) ? PIXMAN_OP_SRC : op;
+            pixman_image_composite32(fillOp, solid.image, nullptr, impl_->target, 0, 0, 0, 0, area.x0,
+                                     area.y0, aw, ah);
+            return true;
+        }
+        // Turned: a one-texel picture mapped onto the quad gives exact coverage.
+        impl_->flatPixel = premultipliedWord(c.r, c.g, c.b, c.a);
+        setTransform(0, 0);
+        pixman_image_set_transform(impl_->flatImage.image, &t);
+        pixman_image_set_filter(impl_->flatImage.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_set_repeat(impl_->flatImage.image, PIXMAN_REPEAT_NONE);
+        pixman_image_composite32(op, impl_->flatImage.image, nullptr, impl_->target, area.x0, area.y0, 0, 0,
+                                 area.x0, area.y0, aw, ah);
+        return true;
+    }
+
+    if (tex->isPlaceholder()) {
+        // Frames of a missing atlas keep their sizes and show the checker tiled.
+        ImageRef src(pixman_image_create_bits(PIXMAN_a8r8g8b8, st->width, st->height,
+                                              const_cast<uint32_t*>(st->pixels.data()), st->width * 4));
+        setTransform(originU, originV);
+        pixman_image_set_transform(src.image, &t);
+        pixman_image_set_filter(src.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_set_repeat(src.image, PIXMAN_REPEAT_NORMAL);
+        pixman_image_composite32(op, src.image, c.a == 255 ? nullptr : impl_->opacityMask(c.a), impl_->target,
+                                 area.x0, area.y0, 0, 0, area.x0, area.y0, aw, ah);
+        return true;
+    }
+
+    // The quad's own texel rectangle as a picture of its own, so that neither
+    // clamping nor the soft edge reaches the atlas neighbours.
+    const int ix = std::max(0, int(std::floor(originU))), iy = std::max(0, int(std::floor(originV)));
+    const int ex = std::min(st->width, int(std::ceil(originU + w)));
+    const int ey = std::min(st->height, int(std::ceil(originV + h)));
+    const int sw = ex - ix, sh = ey - iy;
+    if (sw <= 0 || sh <= 0) return false;
+
+    // Where each pixel samples, in the sub-picture: u = a*x + b*y + c, v = d*x + e*y + f.
+    double m[2][3] = {{dudx, dudy, u0 + originU - ix}, {dvdx, dvdy, v0 + originV - iy}};
+    uint32_t prep = 0;
+    if (upright) {
+        // The compositor scales fast only upright and left to right: a
+        // quarter-turned or mirrored quad draws from texels prepared that way.
+        if (std::fabs(dudx) < std::fabs(dudy)) {
+            prep |= Impl::kSwap;
+            std::swap(m[0], m[1]);
+        }
+        if (m[0][0] < 0) {
+            prep |= Impl::kMirror;
+            const double extent = (prep & Impl::kSwap) ? sh : sw;
+            for (int k = 0; k < 3; ++k)
+                m[0][k] = -m[0][k];
+            m[0][2] += extent;
+        }
+    }
+    const bool tinted = !(c.r == 255 && c.g == 255 && c.b == 255);
+    if (cmd.additive) prep |= Impl::kGlow;
+    pixman_image_t* mask = c.a != 255 ? impl_->opacityMask(c.a) : nullptr;
+    pixman_image_t* srcImage = nullptr;
+    ImageRef view;
+    if (tinted || prep) {
+        srcImage = impl_->preparedImage(*tex, *st, ix, iy, sw, sh, c, prep);
+    } else {
+        view.image = pixman_image_create_bits(
+            PIXMAN_a8r8g8b8, sw, sh, const_cast<uint32_t*>(st->pixels.data()) + size_t(iy) * st->width + ix,
+            st->width * 4);
+        srcImage = view.image;
+    }
+    // Glowing texels have no alpha left, so "over" adds them.
+    const pixman_op_t texOp = PIXMAN_OP_OVER;
+
+    // Texel for pixel: no transform, the compositor's plainest path.
+    const double su = m[0][2] + 0.5, sv = m[1][2] + 0.5; // texel coordinate at the centre of pixel (0, 0)
+    const bool unit = upright && std::fabs(m[0][0] - 1) < 1e-9 && std::fabs(m[1][1] - 1) < 1e-9 &&
+                      std::fabs(m[0][1]) < 1e-9 && std::fabs(m[1][0]) < 1e-9 &&
+                      std::fabs(su - 0.5 - std::round(su - 0.5)) < 1e-4 &&
+                      std::fabs(sv - 0.5 - std::round(sv - 0.5)) < 1e-4;
+    if (unit) {
+        const int sx = int(std::lround(su - 0.5)) + area.x0, sy = int(std::lround(sv - 0.5)) + area.y0;
+        pixman_image_set_transform(srcImage, nullptr);
+        pixman_image_set_repeat(srcImage, PIXMAN_REPEAT_PAD);
+        pixman_image_composite32(texOp, srcImage, mask, impl_->target, sx, sy, 0, 0, area.x0, area.y0, aw,
+                                 ah);
+        return true;
+    }
+    pixman_transform_init_identity(&t);
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 3; ++k)
+            t.matrix[r][k] = pixman_double_to_fixed(m[r][k]);
+    pixman_image_set_transform(srcImage, &t);
+    pixman_image_set_filter(srcImage, bilinear_ ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    if (upright) {
+        // Clamped at the texel rectangle, like the reference.
+        pixman_image_set_repeat(srcImage, PIXMAN_REPEAT_PAD);
+        pixman_image_composite32(texOp, srcImage, mask, impl_->target, area.x0, area.y0, 0, 0, area.x0,
+                                 area.y0, aw, ah);
+        return true;
+    }
+    // Turned: fades out over half a texel at the edges. Drawn in bands, each
+    // only as wide as the quad is there, so the empty corners of the
+    // bounding box cost nothing.
+    pixman_image_set_repeat(srcImage, PIXMAN_REPEAT_NONE);
+    const Vec2 p1 = toPixel_.apply(cmd.corner[1]);
+    const Vec2 ring[4] = {p2, p3, p1, p0};
+    constexpr int kBand = 8;
+    for (int y = area.y0; y < area.y1; y += kBand) {
+        const int yEnd = std::min(area.y1, y + kBand);
+        double lo = 1e300, hi = -1e300;
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 a = ring[i], b = ring[(i + 1) % 4];
+            if (a.y >= y && a.y <= yEnd) {
+                lo = std::min(lo, double(a.x));
+                hi = std::max(hi, double(a.x));
+            }
+            for (const double edgeY : {double(y), double(yEnd)}) {
+                if ((a.y - edgeY) * (b.y - edgeY) > 0 || a.y == b.y) continue;
+                const double x = a.x + (b.x - a.x) * (edgeY - a.y) / (double(b.y) - a.y);
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+        if (lo > hi) continue;
+        const int xs = std::max(area.x0, int(std::floor(lo)) - 1),
+                  xe = std::min(area.x1, int(std::ceil(hi)) + 1);
+        if (xs < xe)
+            pixman_image_composite32(texOp, srcImage, mask, impl_->target, xs, y, 0, 0, xs, y, xe - xs,
+                                     yEnd - y);
+    }
+    return true;
+}
+
+Image PixmanRenderer::toImage() const
+{
+    Image img;
+    if (width_ <= 0 || height_ <= 0 || !pixels_) return img;
+    img.width = width_;
+    img.height = height_;
+    img.rgba.resize(size_t(width_) * height_ * 4);
+    // The compositor reorders the bytes; only translucent pixels (rare in a
+    // frame) need their colour divided by alpha afterwards.
+    ImageRef out(pixman_image_create_bits(PIXMAN_a8b8g8r8, width_, height_,
+                                          reinterpret_cast<uint32_t*>(img.rgba.data()), width_ * 4));
+    pixman_image_composite32(PIXMAN_OP_SRC, impl_->target, nullptr, out.image, 0, 0, 0, 0, 0, 0, width_,
+                             height_);
+    uint8_t* d = img.rgba.data();
+    for (size_t i = 0, n = img.rgba.size(); i < n; i += 4) {
+        const uint32_t a = d[i + 3];
+        if (a == 255 || a == 0) continue;
+        for (int c = 0; c < 3; ++c)
+            d[i + c] = uint8_t(std::min<uint32_t>(255, (d[i + c] * 255 + a / 2) / a));
+    }
+    return img;
+}
+
+Image PixmanRenderer::renderToImage(const DrawList& list, int pixelW, int pixelH, Size designSize,
+                                    Color4B clearColor)
+{
+    PixmanRenderer r(pixelW, pixelH, designSize);
+    r.clear(clearColor);
+    r.render(list);
+    return r.toImage();
+}
+
+} // namespace engine

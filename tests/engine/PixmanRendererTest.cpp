@@ -1,0 +1,198 @@
+#include "engine/render/PixmanRenderer.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
+#include "tests/support/FrameDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 160, H = 120;
+
+// Round pictures with a soft rim and transparent corners, every texel its own colour.
+Image picture(int w, int h)
+{
+    Image img = Image::filled(w, h, 0, 0, 0, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = img.pixel(x, y);
+            const float cx = (x + 0.5f) / w - 0.5f, cy = (y + 0.5f) / h - 0.5f;
+            const float r = std::sqrt(cx * cx + cy * cy);
+            p[0] = uint8_t(x * 255 / w);
+            p[1] = uint8_t(y * 255 / h);
+            p[2] = uint8_t((x * 7 + y * 3) & 255);
+            p[3] = r < 0.4f ? 255 : r < 0.5f ? uint8_t((0.5f - r) * 2550) : 0;
+        }
+    return img;
+}
+
+struct Agreement {
+    double meanDiff = 0;    // per channel, over every pixel
+    double farFraction = 0; // pixels where a channel differs by more than 8
+};
+
+Agreement compare(const Image& a, const Image& b)
+{
+    Agreement out;
+    long long sum = 0, far = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 4; ++c) {
+            const int d = std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c]));
+            sum += d;
+            worst = std::max(worst, d);
+        }
+        if (worst > 8) ++far;
+    }
+    const size_t pixels = a.rgba.size() / 4;
+    out.meanDiff = double(sum) / (pixels * 4);
+    out.farFraction = double(far) / pixels;
+    return out;
+}
+
+// The tolerance: rounding differs (the compositor filters with fewer weight
+// bits), and turned edges soften a little; anything more is a real fault.
+constexpr double kMeanDiff = 0.25, kFarFraction = 0.002;
+
+// Pixels that are not the opaque black of the clear.
+int covered(const Image& img)
+{
+    int n = 0;
+    for (size_t i = 0; i < img.rgba.size(); i += 4)
+        n += (img.rgba[i] | img.rgba[i + 1] | img.rgba[i + 2]) != 0;
+    return n;
+}
+
+class PixmanAgreement : public testsupport::EngineFixture {};
+
+TEST_F(PixmanAgreement, MatchesTheReferenceRendererOnEachScene)
+{
+    RefPtr<Texture> atlas = Texture::createWithImage(picture(64, 64), "agree_atlas");
+    // Two pictures side by side, so a bleeding neighbour would show.
+    Image pair = Image::filled(80, 40, 0, 0, 0, 0);
+    const Image left = picture(40, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x) {
+            uint8_t* d = pair.pixel(x, y);
+            if (x < 40) {
+                std::memcpy(d, left.pixel(x, y), 4);
+            } else {
+                d[0] = 0;
+                d[1] = 255;
+                d[2] = 0;
+                d[3] = 255;
+            }
+        }
+    RefPtr<Texture> pairTex = Texture::createWithImage(pair, "agree_pair");
+
+    struct Scene {
+        const char* name;
+        std::function<void(DrawList&)> build;
+    };
+    const AffineTransform id = AffineTransform::identity();
+    const std::vector<Scene> scenes = {
+        {"alpha texel for pixel",
+         [&](DrawList& l) {
+             l.addQuad(atlas, Rect(0, 0, 64, 64), AffineTransform::translation(10, 20), Size(64, 64),
+                       {255, 255, 255, 255});
+         }},
+        {"scaled up and down, mirrored",
+         [&](DrawList& l) {
+             l.addQuad(atlas, Rect(0, 0, 64, 64),
+                       AffineTransform::translation(5.3f, 7.6f) * AffineTransform::scaling(1.7f, 1.3f),
+                       Size(64, 64), {255, 255, 255, 255});
+             l.addQuad(atlas, Rect(0, 0, 64, 64),
+                       AffineTransform::translation(100, 30) * AffineTransform::scaling(0.6f, 0.8f),
+                       Size(64, 64), {255, 255, 255, 255}, true, false);
+         }},
+        {"turned",
+         [&](DrawList& l) {
+             l.addQuad(atlas, Rect(0, 0, 64, 64),
+                       AffineTransform::translation(80, 60) * AffineTransform::rotation(33) *
+                           AffineTransform::translation(-32, -32),
+                       Size(64, 64), {255, 255, 255, 255});
+             l.addRect(AffineTransform::translation(30, 30) * AffineTransform::rotation(-20),
+                       Rect(0, 0, 30, 20), {200, 40, 40, 180});
+         }},
+        {"opacity, tint, additive",
+         [&](DrawList& l) {
+             l.addRect(id, Rect(0, 0, 160, 60), {30, 90, 160, 255});
+             l.addQuad(atlas, Rect(0, 0, 64, 64), AffineTransform::translation(4, 4), Size(64, 64),
+                       {255, 255, 255, 128});
+             l.addQuad(atlas, Rect(0, 0, 64, 64), AffineTransform::translation(50, 30), Size(64, 64),
+                       {255, 160, 60, 200});
+             l.addQuad(atlas, Rect(0, 0, 64, 64), AffineTransform::translation(90, 10), Size(64, 64),
+                       {255, 255, 255, 255}, false, false, true);
+             l.addRect(id, Rect(20, 70, 120, 30), {255, 255, 0, 90});
+         }},
+        {"atlas neighbours and clips",
+         [&](DrawList& l) {
+             l.addQuad(pairTex, Rect(0, 0, 40, 40),
+                       AffineTransform::translation(10, 10) * AffineTransform::scaling(2.5f, 2.5f),
+                       Size(40, 40), {255, 255, 255, 255});
+             l.pushClip(Rect(120, 0, 30, 60));
+             l.addRect(id, Rect(100, 0, 60, 120), {250, 250, 250, 255});
+             l.popClip();
+         }},
+    };
+    for (const Scene& s : scenes) {
+        SCOPED_TRACE(s.name);
+        DrawList list;
+        s.build(list);
+        const Image ref = SoftwareRenderer::renderToImage(list, W, H, {W, H});
+        const Image got = PixmanRenderer::renderToImage(list, W, H, {W, H});
+        ASSERT_EQ(got.width, W);
+        const Agreement a = compare(ref, got);
+        EXPECT_GT(covered(ref), W * H / 10);
+        EXPECT_LE(a.meanDiff, kMeanDiff);
+        EXPECT_LE(a.farFraction, kFarFraction);
+    }
+}
+
+// Trimmed and rotated atlas frames and a label, drawn through the scene graph.
+TEST_F(PixmanAgreement, SpritesOfTrimmedFramesAndLabels)
+{
+    RefPtr<Texture> atlas = Texture::createWithImage(picture(64, 64), "agree_frames");
+    auto trimmed = SpriteFrame::createTrimmed(atlas.get(), Rect(8, 8, 40, 30), false, Rect(10, 6, 40, 30),
+                                              Size(60, 44), "trimmed");
+    auto rotated = SpriteFrame::createTrimmed(atlas.get(), Rect(10, 10, 30, 40), true, Rect(2, 4, 40, 30),
+                                              Size(44, 40), "rotated");
+    auto a = Sprite::createWithSpriteFrame(trimmed.get());
+    a->setPosition(40, 40);
+    a->setScale(1.4f);
+    scene->addChild(a.get());
+    auto b = Sprite::createWithSpriteFrame(rotated.get());
+    b->setPosition(110, 50);
+    b->setOpacity(200);
+    scene->addChild(b.get());
+    auto label = Label::createWithSystemFont("Agree 42", "Arial", 22);
+    label->setPosition(80, 100);
+    label->setColor({255, 220, 120});
+    scene->addChild(label.get());
+    director->setFrameSize(W, H);
+    director->setDesignResolutionSize(W, H, ResolutionPolicy::FIXED_HEIGHT);
+    testsupport::runFrames(1);
+
+    DrawList list;
+    director->drawScene(list);
+    ASSERT_GE(list.size(), 3u);
+    const Image ref = SoftwareRenderer::renderToImage(list, W, H, {W, H});
+    const Image got = PixmanRenderer::renderToImage(list, W, H, {W, H});
+    const Agreement ag = compare(ref, got);
+    EXPECT_GT(covered(ref), 1500);
+    EXPECT_LE(ag.meanDiff, kMeanDiff);
+    EXPECT_LE(ag.farFraction, kFarFraction);
+}
+
+} // namespace
