@@ -30,9 +30,10 @@ engine::Size visibleSize()
 // A line with nobody on stage: what a scene without speaker rows plays.
 ParamLoader::KEY_STORY_CHARA emptyLine()
 {
+    const std::string none(StoryChara::BODY_NONE);
     ParamLoader::KEY_STORY_CHARA line;
-    line.leftBody = StoryChara::BODY_NONE;
-    line.rightBody = StoryChara::BODY_NONE;
+    line.leftBody = none;
+    line.rightBody = none;
     return line;
 }
 
