@@ -159,7 +159,11 @@ void GachaButton::setTime(int seconds)
 void GachaButton::startTimer()
 {
     showTime();
-    if (timer) timer->setTimer(SEC_GACHA_RECOVER, false, true);
+    if (!timer) return;
+    timer->setTimer(SEC_GACHA_RECOVER, false, true);
+    // An interval that ended while nobody counted is reported inside
+    // setTimer, before its schedule exists: stop the count here.
+    if (freePlayReady()) timer->stopTimer();
 }
 
 void GachaButton::showTime()

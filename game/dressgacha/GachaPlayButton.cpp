@@ -123,7 +123,12 @@ void GachaPlayButton::initTimer()
 
 void GachaPlayButton::startTimer()
 {
-    if (timer) timer->setTimer(SEC_GACHA_RECOVER, false, true);
+    if (!timer) return;
+    timer->setTimer(SEC_GACHA_RECOVER, false, true);
+    // An interval that ended while nobody counted is reported inside
+    // setTimer, before its schedule exists: stop the count here.
+    GameDM* dm = store();
+    if (dm && dm->isGachaEnable()) timer->stopTimer();
 }
 
 void GachaPlayButton::stopTimer()
@@ -297,9 +302,13 @@ void GachaPlayButton::checkShowMovie()
 void GachaPlayButton::showMovie()
 {
     if (AudioEngineMN* s = sound()) s->pauseBgm();
-    moviePending = true;
     unschedule(kForegroundKey);
+    // Waiting starts once the video is asked for: an earlier video that is
+    // still open is answered (closed) inside this call, and that answer is
+    // not this video's.
+    moviePending = false;
     AdController::showMovie(CUSTOM_EVENT_MOVIE_COMPLETE_GACHA);
+    moviePending = true;
 }
 
 void GachaPlayButton::movieComplete(EventCustom* event)
