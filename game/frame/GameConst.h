@@ -334,8 +334,9 @@ inline constexpr float SEC_RESHOW_AD_CHARA = 90.0f;
 
 // gacha: free play, video plays and the prize reveal
 // Seconds from one free play to the next (the notification waits as long).
-inline constexpr int SEC_GACHA_RECOVER =
-    RECOVERY_TIME_GACHA_EVENT_LIMITED ? HOUR_GACHA_RCOVER_DEBUG : static_cast<int>(HOUR_GACHA_RCOVER * 3600.0f);
+inline constexpr int SEC_GACHA_RECOVER = RECOVERY_TIME_GACHA_EVENT_LIMITED
+                                             ? HOUR_GACHA_RCOVER_DEBUG
+                                             : static_cast<int>(HOUR_GACHA_RCOVER * 3600.0f);
 // A rewarded video still unanswered this long after the app came back counts as closed.
 inline constexpr float SEC_GACHA_MOVIE_FOREGROUND_GRACE = 1.0f;
 // Prize ranks run from 0 (best) to 5; the reveal counts its effects down from the top.
