@@ -7,11 +7,13 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+#include "game/dressgacha/GachaLayer.h"
 #include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
 #include "game/frame/SplashLayer.h"
+#include "game/frame/TransScenes.h"
 #include "game/toolkit/MMRandom.h"
 
 #include <new>
@@ -47,6 +49,13 @@ void GameApplication::registerScreens()
 {
     // Each screen that joins the game registers its builder here
     // (TransScenes::registerScreen); the main screen needs none.
+    TransScenes::registerScreen(TransScenes::Screen::Gacha,
+                                {[](int, int, int) -> engine::RefPtr<engine::Node> {
+                                     engine::RefPtr<GachaLayer> layer(new (std::nothrow) GachaLayer());
+                                     if (!layer || !layer->init()) return {};
+                                     return layer;
+                                 },
+                                 {}});
 }
 
 bool GameApplication::launch()
@@ -93,4 +102,5 @@ void GameApplication::enterForeground()
     auto* dispatcher = Director::getInstance()->getEventDispatcher();
     dispatcher->dispatchCustomEvent(CUSTOM_EVENT_ESA_CHECK_RESHOW);
     dispatcher->dispatchCustomEvent(CUSTOM_EVENT_CHECK_LOGIN_BONUS);
+    dispatcher->dispatchCustomEvent(CUSTOM_EVENT_APP_FOREGROUND);
 }

@@ -262,6 +262,9 @@ inline constexpr const char* CUSTOM_EVENT_TWITTER_COMPLETE_NADENADE = "ce_Twitte
 inline constexpr const char* CUSTOM_EVENT_TRANS_DRESS_SCENE = "ce_TransDressScene";
 inline constexpr const char* CUSTOM_EVENT_TRANS_GACHA_SCENE = "ce_TransGachaScene";
 inline constexpr const char* CUSTOM_EVENT_TRANS_DATABOOK_SCENE = "ce_TransDatabookScene";
+// The app came back from the background: a rewarded video that has not
+// answered by then is taken as closed.
+inline constexpr const char* CUSTOM_EVENT_APP_FOREGROUND = "ce_AppForeground";
 
 // --- Web addresses. Only the store page, the privacy page, the promotion
 // pages and the three promoted apps are opened on this platform.
@@ -328,3 +331,20 @@ inline constexpr float SEC_HIDE_INFO_CHARA = 20.0f;
 inline constexpr float SEC_EXP_L_RECOVERY = 900.0f;
 inline constexpr float SEC_SHOW_AD_CHARA = 600.0f;
 inline constexpr float SEC_RESHOW_AD_CHARA = 90.0f;
+
+// gacha: free play, video plays and the prize reveal
+// Seconds from one free play to the next (the notification waits as long).
+inline constexpr int SEC_GACHA_RECOVER = RECOVERY_TIME_GACHA_EVENT_LIMITED
+                                             ? HOUR_GACHA_RCOVER_DEBUG
+                                             : static_cast<int>(HOUR_GACHA_RCOVER * 3600.0f);
+// A rewarded video still unanswered this long after the app came back counts as closed.
+inline constexpr float SEC_GACHA_MOVIE_FOREGROUND_GRACE = 1.0f;
+// Prize ranks run from 0 (best) to 5; the reveal counts its effects down from the top.
+inline constexpr int GACHA_RANK_MIN = 0;
+inline constexpr int GACHA_RANK_MAX = 5;
+// The debug switch's even draw needs this many prize rows.
+inline constexpr int GACHA_EVEN_ROWS = 5;
+
+// main screen: bottom menu layout (pixels from the screen centre)
+inline constexpr float W_GAP_MAIN_MENU = 136.0f;
+inline constexpr float H_MAIN_MENU = -578.0f;

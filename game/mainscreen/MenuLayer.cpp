@@ -1,5 +1,6 @@
 #include "game/mainscreen/MenuLayer.h"
 
+#include "game/dressgacha/GachaButton.h"
 #include "game/mainscreen/MainMenuButton.h"
 
 MenuLayer::MenuLayer() = default;
@@ -10,6 +11,7 @@ bool MenuLayer::init()
     if (!engine::Layer::init()) return false;
     // The buttons go here in tag order, each built and placed by its own class,
     // e.g. addMenuButton(ExpLargeButton::create(), TAG_EXP_LARGE).
+    addMenuButton(GachaButton::create(), TAG_GACHA);
     return true;
 }
 

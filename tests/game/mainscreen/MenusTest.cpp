@@ -134,9 +134,9 @@ using MenuLayerTest = testsupport::GameFixture;
 
 TEST_F(MenuLayerTest, DrivesTheButtonsItHolds)
 {
-    auto menu = testsupport::make<MenuLayer>();
+    // A bare menu (init would build the real buttons) holding the test's own.
+    engine::RefPtr<MenuLayer> menu(new (std::nothrow) MenuLayer());
     ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->getChildrenCount(), 0u) << "no bottom-menu button is built yet";
     menu->setMenuEnabled(false); // nothing to switch: no harm
     menu->setMenuVisible(false);
 
