@@ -18,15 +18,9 @@ using namespace engine;
 
 namespace {
 
-GameDM* store()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->gameDM.get() : nullptr;
-}
-
 bool freePlayReady()
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     return !dm || dm->isGachaEnable();
 }
 
@@ -137,7 +131,7 @@ void GachaButton::timerCountCallback(MMTimeRecovery*, int seconds)
 
 void GachaButton::timerEventCallback(MMTimeRecovery*, int)
 {
-    if (GameDM* dm = store()) {
+    if (GameDM* dm = InitScene::store()) {
         dm->setGachaEnable(true);
         dm->setGachaMovieCount(COUNT_GACHA_MOVIE_REWARD);
         dm->saveGameData();

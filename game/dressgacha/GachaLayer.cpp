@@ -30,24 +30,9 @@ constexpr int kPrizeStream = 0;
 constexpr float kDrawMin = 0.0f;
 constexpr float kDrawMax = 100.0f;
 
-InitScene* root()
-{
-    return InitScene::sharedInstance();
-}
-
-AudioEngineMN* sound()
-{
-    return root() ? root()->audioEngine.get() : nullptr;
-}
-
-GameDM* store()
-{
-    return root() ? root()->gameDM.get() : nullptr;
-}
-
 bool debugEven()
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     return dm && dm->debugGachaEven;
 }
 
@@ -139,7 +124,7 @@ bool GachaLayer::canPlay() const
 
 void GachaLayer::playCallback(bool start)
 {
-    if (AudioEngineMN* s = sound()) s->seButton();
+    if (AudioEngineMN* s = InitScene::sound()) s->seButton();
     if (!start) {
         showIdle();
         return;
@@ -217,7 +202,7 @@ ParamLoader::KEY_GACHA_PARAM GachaLayer::getGachaResult()
     const auto rows = ParamLoader::getGachaParam();
     const std::vector<float> sums = debugEven() ? evenWeightSums() : weightSums(rows);
     float r = 0;
-    if (MMRandom* random = root() ? root()->random.get() : nullptr) {
+    if (MMRandom* random = InitScene::randomSource()) {
         if (!random->isRandomFloatIndex(kPrizeStream)) random->addFloatRandom(kDrawMin, kDrawMax);
         r = random->randomFloat(kPrizeStream);
     }
@@ -231,7 +216,7 @@ ParamLoader::KEY_GACHA_PARAM GachaLayer::getGachaResult()
 
 void GachaLayer::saveResult(int itemType, int amount)
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm) return;
     if (amount <= 0) {
         engine::Log::warn(kTag, "a prize row without a count pays nothing");
@@ -282,11 +267,11 @@ void GachaLayer::returnAction()
 {
     if (leaving) return;
     leaving = true;
-    if (AudioEngineMN* s = sound()) s->seButton();
+    if (AudioEngineMN* s = InitScene::sound()) s->seButton();
     // No video answer may start a play in a scene that is going away.
     if (GachaPlayButton* play = getPlayButton()) play->removeCustomEvent();
-    if (GameDM* dm = store()) dm->saveDataAll();
-    if (TransScenes* nav = root() ? root()->transScenes.get() : nullptr) nav->toMainSceneFromOther();
+    if (GameDM* dm = InitScene::store()) dm->saveDataAll();
+    if (TransScenes* nav = InitScene::navigator()) nav->toMainSceneFromOther();
 }
 
 // --- members nothing in the game calls
@@ -301,7 +286,7 @@ void GachaLayer::startGacha()
 void GachaLayer::startMachineAction()
 {
     if (GachaMachine* machine = getMachine()) machine->startGacha();
-    if (AudioEngineMN* s = sound()) s->seGacha();
+    if (AudioEngineMN* s = InitScene::sound()) s->seGacha();
 }
 
 void GachaLayer::startBackEffect()

@@ -15,21 +15,15 @@ using namespace engine;
 
 namespace {
 
-MMRandom* randomSource()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->random.get() : nullptr;
-}
-
 int drawInt(int min, int max)
 {
-    MMRandom* r = randomSource();
+    MMRandom* r = InitScene::randomSource();
     return r ? r->randomIntAtOnce(min, max) : min;
 }
 
 float drawFloat(float min, float max)
 {
-    MMRandom* r = randomSource();
+    MMRandom* r = InitScene::randomSource();
     return r ? r->randomFloatAtOnce(min, max) : 0.0f;
 }
 

@@ -28,18 +28,6 @@ namespace {
 constexpr const char* kTag = "gacha";
 constexpr const char* kForegroundKey = "GachaPlayButton.foreground";
 
-GameDM* store()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->gameDM.get() : nullptr;
-}
-
-AudioEngineMN* sound()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->audioEngine.get() : nullptr;
-}
-
 EventDispatcher* dispatcher()
 {
     return Director::getInstance()->getEventDispatcher();
@@ -117,7 +105,7 @@ void GachaPlayButton::initTimer()
     timer->initTimer(MMTIMER_NO_GACHA_EVENT);
     timer->remainCallback = [this](MMTimeRecovery* t, int s) { timerCountCallback(t, s); };
     timer->recoveryCallback = [this](MMTimeRecovery* t, int c) { timerEventCallback(t, c); };
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (dm && !dm->isGachaEnable()) startTimer();
 }
 
@@ -127,7 +115,7 @@ void GachaPlayButton::startTimer()
     timer->setTimer(SEC_GACHA_RECOVER, false, true);
     // An interval that ended while nobody counted is reported inside
     // setTimer, before its schedule exists: stop the count here.
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (dm && dm->isGachaEnable()) timer->stopTimer();
 }
 
@@ -141,7 +129,7 @@ void GachaPlayButton::stopTimer()
 void GachaPlayButton::setButtonType()
 {
     Button* button = getButton();
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!button || !dm) return;
     if (dm->isGachaEnable()) {
         setTextGacha();
@@ -199,7 +187,7 @@ void GachaPlayButton::hideTextTime()
 void GachaPlayButton::showFukidashi()
 {
     Button* button = getButton();
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!button || !dm) return;
     Node* balloon = button->getChildByTag(TAG_FUKIDASHI);
     if (!balloon) {
@@ -235,7 +223,7 @@ void GachaPlayButton::setMenuEnabled(bool on)
 
 void GachaPlayButton::timerCountCallback(MMTimeRecovery*, int seconds)
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (dm && !dm->isGachaEnable() && dm->getGachaMovieCount() <= 0) setTxtTime(seconds);
 }
 
@@ -243,7 +231,7 @@ void GachaPlayButton::timerEventCallback(MMTimeRecovery*, int count)
 {
     if (count <= 0) return;
     stopTimer();
-    if (GameDM* dm = store()) {
+    if (GameDM* dm = InitScene::store()) {
         dm->setGachaEnable(true);
         dm->setGachaMovieCount(COUNT_GACHA_MOVIE_REWARD);
         dm->saveGameData();
@@ -265,7 +253,7 @@ void GachaPlayButton::onPlayTap()
     runAction(
         Sequence::create(DelayTime::create(SEC_TAP_GUARD), CallFunc::create([this] { tapEnabled = true; })));
 
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     // While a video is out, its answer decides what happens next.
     if (!dm || moviePending) return;
     if (dm->isGachaEnable()) {
@@ -280,7 +268,7 @@ void GachaPlayButton::onPlayTap()
 
 void GachaPlayButton::spendFreePlay()
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm) return;
     if (timer) timer->saveNowTime();
     dm->setGachaEnable(false);
@@ -301,7 +289,7 @@ void GachaPlayButton::checkShowMovie()
 
 void GachaPlayButton::showMovie()
 {
-    if (AudioEngineMN* s = sound()) s->pauseBgm();
+    if (AudioEngineMN* s = InitScene::sound()) s->pauseBgm();
     unschedule(kForegroundKey);
     // Waiting starts once the video is asked for: an earlier video that is
     // still open is answered (closed) inside this call, and that answer is
@@ -324,7 +312,7 @@ void GachaPlayButton::movieComplete(bool watched)
     }
     moviePending = false;
     unschedule(kForegroundKey);
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     // The scene may have stopped taking plays while the video ran (it is
     // leaving): then the video pays nothing and spends nothing.
     const bool play = watched && dm && canPlay();
@@ -334,7 +322,7 @@ void GachaPlayButton::movieComplete(bool watched)
         dm->saveGameData();
     }
     if (playCallback) playCallback(play);
-    if (AudioEngineMN* s = sound()) s->resumeBgm();
+    if (AudioEngineMN* s = InitScene::sound()) s->resumeBgm();
 }
 
 void GachaPlayButton::checkMovieOnForeground()

@@ -17,12 +17,6 @@ using namespace engine;
 
 namespace {
 
-AudioEngineMN* sound()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->audioEngine.get() : nullptr;
-}
-
 int movieCount()
 {
     InitScene* root = InitScene::sharedInstance();
@@ -68,7 +62,7 @@ void GachaResultPop::initMenu()
     if (auto close = MMUI::createButtonPopClose(picture)) {
         close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
             if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            if (AudioEngineMN* s = sound()) s->seButton();
+            if (AudioEngineMN* s = InitScene::sound()) s->seButton();
             startClosePopup(RESULT_CLOSE);
         });
         picture->addChild(close, Z_MENU, TAG_CLOSE);
@@ -85,7 +79,7 @@ void GachaResultPop::initMenu()
         if (type != Widget::TouchEventType::ENDED || isClosing() || !w->isEnabled()) return;
         // One video per popup: off at the first tap.
         MMUI::buttonSetEnable(w, false);
-        if (AudioEngineMN* s = sound()) s->seButton();
+        if (AudioEngineMN* s = InitScene::sound()) s->seButton();
         if (movieCount() > 0) checkShowMovie();
     });
     if (movieCount() <= 0) MMUI::buttonSetEnable(again, false);
@@ -151,7 +145,7 @@ void GachaResultPop::checkShowMovie()
     if (showMovieCallback) {
         showMovieCallback();
     } else {
-        if (AudioEngineMN* s = sound()) s->pauseBgm();
+        if (AudioEngineMN* s = InitScene::sound()) s->pauseBgm();
         AdController::showMovie(CUSTOM_EVENT_MOVIE_COMPLETE_GACHA);
     }
     startClosePopup(RESULT_MOVIE);

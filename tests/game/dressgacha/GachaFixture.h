@@ -30,6 +30,9 @@ protected:
         GameFixture::SetUp();
         engine::MessageBox::closeAll();
         engine::MessageBox::clearRecord();
+        // The folder exists before it joins the search path: asset folders
+        // are taken by their real path.
+        std::filesystem::create_directories(tablesDir());
         auto& files = engine::FileUtils::getInstance();
         auto paths = files.getSearchPaths();
         paths.insert(paths.begin(), tablesDir());
