@@ -93,4 +93,5 @@ void GameApplication::enterForeground()
     auto* dispatcher = Director::getInstance()->getEventDispatcher();
     dispatcher->dispatchCustomEvent(CUSTOM_EVENT_ESA_CHECK_RESHOW);
     dispatcher->dispatchCustomEvent(CUSTOM_EVENT_CHECK_LOGIN_BONUS);
+    dispatcher->dispatchCustomEvent(CUSTOM_EVENT_APP_FOREGROUND);
 }

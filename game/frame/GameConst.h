@@ -328,3 +328,20 @@ inline constexpr float SEC_HIDE_INFO_CHARA = 20.0f;
 inline constexpr float SEC_EXP_L_RECOVERY = 900.0f;
 inline constexpr float SEC_SHOW_AD_CHARA = 600.0f;
 inline constexpr float SEC_RESHOW_AD_CHARA = 90.0f;
+
+// mainscreen: special food and its refill
+// Gems for a full refill of the special food, the debug length of the video
+// refill's cool-down, and the place of the bottom menu's buttons (the row's
+// y, and the gap between buttons from the centre).
+inline constexpr int ITEM_NUM_RECOVERY_EXP_L = 3;
+inline constexpr float SEC_EXP_L_RECOVERY_DEBUG = 120.0f;
+inline constexpr float W_GAP_MAIN_MENU = 136.0f;
+inline constexpr float H_MAIN_MENU = -578.0f;
+// The visitor figure's x in the popups where it talks to the player.
+inline constexpr float W_INFO_POP_CHARA = 116.0f;
+
+// dressgacha: gem shop
+// The debug length of the shop video's cool-down; the app's return from the
+// background, which the video offers use to give up on an answer that never came.
+inline constexpr float SEC_SHOP_MOVIE_RECOVERY_DEBUG = 120.0f;
+inline constexpr const char* CUSTOM_EVENT_APP_FOREGROUND = "ce_AppForeground";

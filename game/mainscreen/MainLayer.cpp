@@ -14,10 +14,12 @@
 #include "game/frame/InitScene.h"
 #include "game/frame/ParamLoader.h"
 #include "game/frame/TransScenes.h"
+#include "game/dressgacha/ShopPopup.h"
 #include "game/front/HelpPop.h"
 #include "game/mainscreen/BackLayer.h"
 #include "game/mainscreen/CharaMini.h"
 #include "game/mainscreen/EsaController.h"
+#include "game/mainscreen/ExpLRecoverController.h"
 #include "game/mainscreen/ExpCounter.h"
 #include "game/mainscreen/MenuLayer.h"
 #include "game/mainscreen/UpperMenu.h"
@@ -163,8 +165,9 @@ bool MainLayer::init(int from)
         image->init(StoryImage::TYPE_MAIN);
         addChild(image, Z_STORY_IMAGE, TAG_STORY_IMAGE);
     }
-    // The special-food refill controller, the visitors and the login-bonus
-    // checker join the screen here as they are built.
+    if (auto refill = makeNode<ExpLRecoverController>()) addChild(refill, Z_EXPL_RECOVER, TAG_EXPL_RECOVER);
+    // The visitors and the login-bonus checker join the screen here as they
+    // are built.
     checkStart();
     return true;
 }
@@ -225,6 +228,10 @@ bool MainLayer::isScreenHeld() const
 {
     if (progressionBusy || leaving) return true;
     if (ExpCounter* counter = getExpCounter(); counter && counter->hasPendingMark()) return true;
+    // The special-food refill keeps its popups on its own holder.
+    if (auto* refill = dynamic_cast<ExpLRecoverController*>(getChildByTag(TAG_EXPL_RECOVER));
+        refill && refill->isPopupOpen())
+        return true;
     for (engine::Node* child : getChildren()) {
         if (child == closingNode_ || !holdsScreen(child->getTag())) continue;
         // A popup that has begun to close no longer holds the screen.
@@ -284,8 +291,9 @@ void MainLayer::callbackExpUp(int mark)
 {
     if (mark == 0) return;
     if (mark == 1) {
-        // The refill popup opens here when the stock is empty, once it is built.
-        startGame();
+        // The last unit used: the refill popup opens instead of the game going on.
+        auto* refill = dynamic_cast<ExpLRecoverController*>(getChildByTag(TAG_EXPL_RECOVER));
+        if (!refill || !refill->checkShowExpLRecoverPopup()) startGame();
         return;
     }
     startExpUpEvent(mark);
@@ -790,7 +798,20 @@ void MainLayer::showDatabookPopup()
 
 void MainLayer::showShopPopup()
 {
-    notBuiltYet("the gem shop");
+    stopGame();
+    if (auto* open = dynamic_cast<ShopPopup*>(getChildByTag(TAG_POP_SHOP)); open && !open->isClosing()) {
+        open->startShowPopup();
+        return;
+    }
+    RefPtr<ShopPopup> shop(new (std::nothrow) ShopPopup());
+    if (!shop || !shop->init()) {
+        startGame();
+        return;
+    }
+    ShopPopup* raw = shop.get();
+    shop->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { closePopupGeneral(r); }); };
+    addPopup(shop, TAG_POP_SHOP, Z_POP);
+    shop->startShowPopup();
 }
 
 void MainLayer::showUnlockPopup(int, int, int)

@@ -1,5 +1,7 @@
 #include "game/mainscreen/MenuLayer.h"
 
+#include "game/dressgacha/ShopButton.h"
+#include "game/mainscreen/ExpLargeButton.h"
 #include "game/mainscreen/MainMenuButton.h"
 
 MenuLayer::MenuLayer() = default;
@@ -10,6 +12,8 @@ bool MenuLayer::init()
     if (!engine::Layer::init()) return false;
     // The buttons go here in tag order, each built and placed by its own class,
     // e.g. addMenuButton(ExpLargeButton::create(), TAG_EXP_LARGE).
+    addMenuButton(ExpLargeButton::create(), TAG_EXP_LARGE);
+    addMenuButton(ShopButton::create(), TAG_SHOP);
     return true;
 }
 
