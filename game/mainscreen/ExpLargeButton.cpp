@@ -152,6 +152,12 @@ void ExpLargeButton::startTimer()
     // The stored start stands and the first check runs now, so units that
     // came back while the app was closed are credited at once.
     if (timer_) timer_->setTimer(recoveryInterval(), false, true);
+    // That first check may have filled the stock: nothing left to count.
+    const GameDM* dm = store();
+    if (dm && dm->getFoodSpecial() >= MAX_FOOD_SPECIAL) {
+        stopTimer();
+        hideTime();
+    }
 }
 
 void ExpLargeButton::stopTimer()
