@@ -176,7 +176,8 @@ TEST_F(SpecialFoodTest, UnitsComeBackHourlyAcrossARestartAndClockChanges)
         bool balloon;
         int remain; // seconds to the next unit afterwards
     } cases[] = {
-        {"2.5 h away with 10 min left: full, surplus lost", 0, 3000, 9000, 3, false, 0},
+        {"2.5 h away with 10 min left: full", 0, 3000, 9000, 3, false, 0},
+        {"one short, 2.5 h away: full, the surplus lost", 2, 3000, 9000, 3, false, 0},
         {"an hour away: one unit, the hour goes on", 1, 600, 3600, 2, true, 3000},
         {"ten minutes away: nothing yet", 1, 600, 600, 1, true, 2400},
         {"clock set back past the start: counts again from now", 1, 600, -7200, 1, true, 3600},
