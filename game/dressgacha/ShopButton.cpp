@@ -118,9 +118,9 @@ void ShopButton::initBalloon()
         press(static_cast<Widget*>(sender), type, &ShopButton::showShopPopup);
     });
     const Size bs = balloon->getContentSize();
-    if (auto count = MMUI::createLabelCV(TextFormat::fill("%d", gems()), Vec2(bs.width / 2 + COUNT_X, bs.height / 2 + COUNT_Y),
-                                         FONT_SIZE_COUNT, ParamLoader::getFontName(), COLOR_SHOP_BALLOON_TEXT,
-                                         Vec2(1, 0.5f)))
+    if (auto count = MMUI::createLabelCV(
+            TextFormat::fill("%d", gems()), Vec2(bs.width / 2 + COUNT_X, bs.height / 2 + COUNT_Y),
+            FONT_SIZE_COUNT, ParamLoader::getFontName(), COLOR_SHOP_BALLOON_TEXT, Vec2(1, 0.5f)))
         balloon->addChild(count, Z_COUNT, TAG_COUNT);
     addChild(balloon, Z_BALLOON, TAG_BALLOON);
     startActionShopBalloon();

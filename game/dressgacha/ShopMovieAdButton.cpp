@@ -72,10 +72,12 @@ bool ShopMovieAdButton::init()
 void ShopMovieAdButton::initCustomEvent()
 {
     removeCustomEvent();
-    movieListener_ = dispatcher()->addCustomEventListener(
-        CUSTOM_EVENT_MOVIE_COMPLETE_SHOP_BUTTON, [this](EventCustom* e) { movieComplete(e->getUserData().asBool()); });
-    foregroundListener_ =
-        dispatcher()->addCustomEventListener(CUSTOM_EVENT_APP_FOREGROUND, [this](EventCustom*) { checkForeground(); });
+    movieListener_ =
+        dispatcher()->addCustomEventListener(CUSTOM_EVENT_MOVIE_COMPLETE_SHOP_BUTTON, [this](EventCustom* e) {
+            movieComplete(e->getUserData().asBool());
+        });
+    foregroundListener_ = dispatcher()->addCustomEventListener(CUSTOM_EVENT_APP_FOREGROUND,
+                                                               [this](EventCustom*) { checkForeground(); });
 }
 
 // Only this button's own listeners.
@@ -112,8 +114,8 @@ void ShopMovieAdButton::initMenu()
     }
     const float size = getLocaLizedLanguageWithDB() == kLangFrench ? FONT_SIZE_TEXT_FR : FONT_SIZE_TEXT;
     if (auto text = MMUI::createLabelCV("", Vec2(TEXT_X, TEXT_Y), size, ParamLoader::getFontName(),
-                                        Color3B::black(), Vec2(0, 0.5f), Size(TEXT_W, TEXT_H), TextHAlignment::LEFT,
-                                        TextVAlignment::TOP))
+                                        Color3B::black(), Vec2(0, 0.5f), Size(TEXT_W, TEXT_H),
+                                        TextHAlignment::LEFT, TextVAlignment::TOP))
         addChild(text, Z_TEXT, TAG_TEXT);
     setMovieButtonEnabled(offerStored());
 }
@@ -144,11 +146,11 @@ void ShopMovieAdButton::setMovieButtonEnabled(bool on)
     Button* button = getButton();
     if (on) {
         setTxtMovie();
-        if (button) button->setEnabled(true);
+        MMUI::buttonSetEnable(button, true);
         startButtonAction();
         return;
     }
-    if (button) button->setEnabled(false);
+    MMUI::buttonSetEnable(button, false);
     stopButtonAction();
     setTxtTime(coolDown());
 }

@@ -69,10 +69,10 @@ bool ShopPopup::init()
 void ShopPopup::initCustomEvent()
 {
     removeCustomEvent();
-    priceListener_ = dispatcher()->addCustomEventListener(CALLBACK_IAP_PRICE_FOR_POP,
-                                                          [this](EventCustom* e) { callbackIapEndRequestPrice(e); });
-    purchaseListener_ =
-        dispatcher()->addCustomEventListener(CALLBACK_IAP_FOR_POP, [this](EventCustom* e) { callbackIapEndPurchase(e); });
+    priceListener_ = dispatcher()->addCustomEventListener(
+        CALLBACK_IAP_PRICE_FOR_POP, [this](EventCustom* e) { callbackIapEndRequestPrice(e); });
+    purchaseListener_ = dispatcher()->addCustomEventListener(
+        CALLBACK_IAP_FOR_POP, [this](EventCustom* e) { callbackIapEndPurchase(e); });
 }
 
 // Only this popup's own listeners: another screen's shop may hear the same names.
@@ -127,12 +127,13 @@ void ShopPopup::initContents()
     if (!picture) return;
     const std::string font = ParamLoader::getFontName();
     if (auto title = MMUI::createLabelCV(ParamLoader::getParamText(TEXT_TITLE),
-                                         Vec2(picture->getContentSize().width / 2, TITLE_Y), FONT_SIZE_TITLE, font,
-                                         COLOR_POPUP_TEXT))
+                                         Vec2(picture->getContentSize().width / 2, TITLE_Y), FONT_SIZE_TITLE,
+                                         font, COLOR_POPUP_TEXT))
         picture->addChild(title, Z_TITLE, TAG_TITLE);
     if (auto layer = MMUI::createColorLayer(Size(COLOR_LAYER_W, COLOR_LAYER_H), Color4B(255, 255, 255, 255),
                                             Vec2(COLOR_LAYER_X, COLOR_LAYER_Y))) {
-        if (auto gem = MMUI::createSprite(IMG_GEM, Vec2(GEM_X, COLOR_LAYER_H / 2))) layer->addChild(gem, Z_GEM, TAG_GEM);
+        if (auto gem = MMUI::createSprite(IMG_GEM, Vec2(GEM_X, COLOR_LAYER_H / 2)))
+            layer->addChild(gem, Z_GEM, TAG_GEM);
         picture->addChild(layer, Z_COLOR_LAYER, TAG_COLOR_LAYER);
     }
     initGem();
@@ -144,9 +145,10 @@ void ShopPopup::initGem()
     if (!picture) return;
     auto frame = MMUI::createSprite(IMG_GEM_FRAME, Vec2(GEM_FRAME_X, GEM_FRAME_Y));
     if (!frame) return;
-    if (auto count = MMUI::createLabelCV("", Vec2(COUNT_X, frame->getContentSize().height / 2), FONT_SIZE_COUNT,
-                                         ParamLoader::getFontName(), COLOR_UNLOCK_MEDAL_TEXT, Vec2(1, 0.5f),
-                                         Size(COUNT_W, COUNT_H), TextHAlignment::RIGHT, TextVAlignment::CENTER))
+    if (auto count =
+            MMUI::createLabelCV("", Vec2(COUNT_X, frame->getContentSize().height / 2), FONT_SIZE_COUNT,
+                                ParamLoader::getFontName(), COLOR_UNLOCK_MEDAL_TEXT, Vec2(1, 0.5f),
+                                Size(COUNT_W, COUNT_H), TextHAlignment::RIGHT, TextVAlignment::CENTER))
         frame->addChild(count, Z_COUNT, TAG_COUNT);
     picture->addChild(frame, Z_GEM_FRAME, TAG_GEM_FRAME);
 }
@@ -163,15 +165,16 @@ void ShopPopup::initPacks()
             const float cy = PACK_ROW_H / 2;
             if (auto icon = MMUI::createSprite(IMG_PACK_GEM, Vec2(PACK_ICON_X, cy))) row->addChild(icon);
             if (auto amount = MMUI::createLabelCV(TextFormat::fill("×%d", PURCHASE_ITEM_NUMS[i]),
-                                                  Vec2(PACK_AMOUNT_X, cy), FONT_SIZE_PACK, font, COLOR_POPUP_TEXT,
-                                                  Vec2(0, 0.5f)))
+                                                  Vec2(PACK_AMOUNT_X, cy), FONT_SIZE_PACK, font,
+                                                  COLOR_POPUP_TEXT, Vec2(0, 0.5f)))
                 row->addChild(amount);
-            if (auto price = MMUI::createLabelCV("", Vec2(PACK_PRICE_X, cy), FONT_SIZE_PACK, font, COLOR_POPUP_TEXT,
-                                                 Vec2(1, 0.5f)))
+            if (auto price = MMUI::createLabelCV("", Vec2(PACK_PRICE_X, cy), FONT_SIZE_PACK, font,
+                                                 COLOR_POPUP_TEXT, Vec2(1, 0.5f)))
                 row->addChild(price, 1, TAG_PRICE);
             picture->addChild(row, Z_PACK_ROW, TAG_PACK_ROW + i);
         }
-        if (auto buy = MMUI::createButtonBuySmall(Vec2(PACK_BUTTON_X, y), ParamLoader::getParamText(TEXT_BUY))) {
+        if (auto buy =
+                MMUI::createButtonBuySmall(Vec2(PACK_BUTTON_X, y), ParamLoader::getParamText(TEXT_BUY))) {
             buy->setScale(PACK_BUTTON_SCALE);
             MMUI::addButtonTouchHandler(buy.get(), [this, i](Ref*) {
                 if (!isClosing()) startAppPurchase(i);
@@ -202,8 +205,9 @@ void ShopPopup::setBalloon(const std::string& text, const Vec2& pos, int tag)
     if (!balloon) return;
     balloon->setScale(SALE_SCALE);
     const Size bs = balloon->getContentSize();
-    if (auto label = MMUI::createLabelCV(text, Vec2(bs.width / 2, bs.height / 2 + SALE_TEXT_DY), FONT_SIZE_SALE,
-                                         ParamLoader::getFontName(), COLOR_SHOP_POP_BALLOON_TEXT))
+    if (auto label =
+            MMUI::createLabelCV(text, Vec2(bs.width / 2, bs.height / 2 + SALE_TEXT_DY), FONT_SIZE_SALE,
+                                ParamLoader::getFontName(), COLOR_SHOP_POP_BALLOON_TEXT))
         balloon->addChild(label, 1, TAG_SALE_TEXT);
     picture->addChild(balloon, Z_SALE, tag);
     startBalloonAction(pos, tag);
@@ -246,7 +250,8 @@ void ShopPopup::setMenuEnabled(bool on)
     const bool enabled = on && !purchasing;
     if (auto* close = dynamic_cast<Widget*>(pictureChild(TAG_CLOSE))) close->setEnabled(enabled);
     for (int i = 0; i < MAX_IAP_ITEM; ++i)
-        if (auto* buy = dynamic_cast<Widget*>(pictureChild(TAG_PACK_BUTTON + i))) MMUI::buttonSetEnable(buy, enabled);
+        if (auto* buy = dynamic_cast<Widget*>(pictureChild(TAG_PACK_BUTTON + i)))
+            MMUI::buttonSetEnable(buy, enabled);
     if (ShopMovieAdButton* movie = getMovieButton()) movie->setMenuEnabledFromWithOut(enabled);
 }
 
@@ -286,7 +291,8 @@ void ShopPopup::callbackIapEndPurchase(EventCustom* event)
     hideEffectInIAP();
     if (!ours) return;
     setMenuEnabled(true);
-    if (status == IAPController::Failure) MessageBox::show(ParamLoader::getParamText(TEXT_PURCHASE_FAILED), "");
+    if (status == IAPController::Failure)
+        MessageBox::show(ParamLoader::getParamText(TEXT_PURCHASE_FAILED), "");
 }
 
 bool ShopPopup::checkItemMax(int i)
@@ -318,7 +324,8 @@ void ShopPopup::setEffectInIAP()
         if (auto swallow = EventListenerTouchOneByOne::create()) {
             swallow->setSwallowTouches(true);
             swallow->onTouchBegan = [](Touch*, Event*) { return true; };
-            Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, made);
+            Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow,
+                                                                                                  made);
         }
         addChild(made, Z_EFFECT, TAG_EFFECT);
         effect = made.get();

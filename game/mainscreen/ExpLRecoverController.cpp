@@ -54,18 +54,19 @@ void ExpLRecoverController::initCustomEvent()
                                                    [this](EventCustom* e) { checkShowExpLRecoverPopup(e); }));
     listeners_.push_back(d->addCustomEventListener(CUSTOM_EVENT_EXPL_RECOVER_FROM_ITEM,
                                                    [this](EventCustom* e) { setExpLRecoverAllFromItem(e); }));
-    listeners_.push_back(d->addCustomEventListener(CUSTOM_EVENT_EXPL_RECOVER_FROM_MOVIE,
-                                                   [this](EventCustom* e) { setExpLRecoverAllFromMovie(e); }));
-    listeners_.push_back(d->addCustomEventListener(CUSTOM_EVENT_MOVIE_COMPLETE_EXPL_RECOVER, [this](EventCustom* e) {
-        movieComplete(e->getUserData().asBool());
-    }));
+    listeners_.push_back(d->addCustomEventListener(
+        CUSTOM_EVENT_EXPL_RECOVER_FROM_MOVIE, [this](EventCustom* e) { setExpLRecoverAllFromMovie(e); }));
+    listeners_.push_back(
+        d->addCustomEventListener(CUSTOM_EVENT_MOVIE_COMPLETE_EXPL_RECOVER,
+                                  [this](EventCustom* e) { movieComplete(e->getUserData().asBool()); }));
 }
 
 // Only this controller's own listeners: the next screen may hear the same names.
 void ExpLRecoverController::removeCustomEvent()
 {
     auto* d = dispatcher();
-    for (EventListenerCustom* l : listeners_) d->removeEventListener(l);
+    for (EventListenerCustom* l : listeners_)
+        d->removeEventListener(l);
     listeners_.clear();
 }
 
@@ -159,7 +160,8 @@ void ExpLRecoverController::showEndExpLRecoverPopup(int kind)
         closePopupGeneral(1);
         return;
     }
-    pop->init(GetPop::ITEM_TYPE_EXP, kind == KIND_MOVIE ? GetPop::SCENE_TYPE_MOVIE : GetPop::SCENE_TYPE_PAYMENT);
+    pop->init(GetPop::ITEM_TYPE_EXP,
+              kind == KIND_MOVIE ? GetPop::SCENE_TYPE_MOVIE : GetPop::SCENE_TYPE_PAYMENT);
     GetPop* raw = pop.get();
     pop->closeCallback = [this, raw](int result) {
         RefPtr<Node> keep(raw);

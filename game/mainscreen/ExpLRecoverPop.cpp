@@ -120,9 +120,10 @@ void ExpLRecoverPop::initContents()
         picture->addChild(chara, Z_CHARA, TAG_CHARA);
     if (auto balloon = MMUI::createSprite(IMG_BALLOON, Vec2(BALLOON_X, BALLOON_Y))) {
         const Size bs = balloon->getContentSize();
-        if (auto text = MMUI::createLabelCV(ParamLoader::getParamText(TEXT_BODY), Vec2(bs.width / 2 + TEXT_X, bs.height / 2),
-                                            FONT_SIZE_TEXT, font, COLOR_FUKIDASHI_TEXT, Vec2(0.5f, 0.5f),
-                                            Size(TEXT_W, TEXT_H), TextHAlignment::LEFT, TextVAlignment::TOP))
+        if (auto text = MMUI::createLabelCV(ParamLoader::getParamText(TEXT_BODY),
+                                            Vec2(bs.width / 2 + TEXT_X, bs.height / 2), FONT_SIZE_TEXT, font,
+                                            COLOR_FUKIDASHI_TEXT, Vec2(0.5f, 0.5f), Size(TEXT_W, TEXT_H),
+                                            TextHAlignment::LEFT, TextVAlignment::TOP))
             balloon->addChild(text, Z_TEXT, TAG_TEXT);
         if (auto icon = MMUI::createSprite(IMG_ICON, Vec2(bs.width / 2 + TEXT_X, ICON_Y))) {
             icon->runAction(
@@ -131,8 +132,8 @@ void ExpLRecoverPop::initContents()
         }
         picture->addChild(balloon, Z_BALLOON, TAG_BALLOON);
     }
-    if (auto note = MMUI::createLabelCV(ParamLoader::getParamText(TEXT_NOTE), Vec2(cx, NOTE_Y), FONT_SIZE_NOTE, font,
-                                        COLOR_NOTE))
+    if (auto note = MMUI::createLabelCV(ParamLoader::getParamText(TEXT_NOTE), Vec2(cx, NOTE_Y),
+                                        FONT_SIZE_NOTE, font, COLOR_NOTE))
         picture->addChild(note, Z_NOTE, TAG_NOTE);
 }
 

@@ -39,8 +39,9 @@ EventDispatcher* dispatcher()
 // The hop of the wiggle: one jump in place while stretching up and back.
 RefPtr<FiniteTimeAction> hopWithStretch()
 {
-    return Spawn::create(JumpBy::create(0.6f, Vec2(), 10, 1),
-                         Sequence::create(ScaleTo::create(0.3f, 0.8f, 1.2f), ScaleTo::create(0.3f, 1.0f, 1.0f)));
+    return Spawn::create(
+        JumpBy::create(0.6f, Vec2(), 10, 1),
+        Sequence::create(ScaleTo::create(0.3f, 0.8f, 1.2f), ScaleTo::create(0.3f, 1.0f, 1.0f)));
 }
 
 } // namespace
@@ -129,8 +130,9 @@ void ExpLargeButton::initTime()
     if (!balloon) return;
     balloon->setVisible(false);
     const Size bs = balloon->getContentSize();
-    if (auto label = MMUI::createLabelCV("00:00:00", Vec2(bs.width / 2, bs.height / 2 + TIME_Y), TIME_FONT_SIZE,
-                                         ParamLoader::getFontName(), COLOR_BUTTON_BALLOON_TEXT))
+    if (auto label =
+            MMUI::createLabelCV("00:00:00", Vec2(bs.width / 2, bs.height / 2 + TIME_Y), TIME_FONT_SIZE,
+                                ParamLoader::getFontName(), COLOR_BUTTON_BALLOON_TEXT))
         balloon->addChild(label, Z_TIME, TAG_TIME);
     addChild(balloon, Z_BALLOON, TAG_BALLOON);
 }
@@ -205,9 +207,10 @@ void ExpLargeButton::startSpFoodAction()
     Button* button = getButton();
     Node* stock = button ? button->getChildByTag(TAG_STOCK) : nullptr;
     if (!stock) return;
-    auto once = Sequence::create(hopWithStretch(), ScaleTo::create(0.1f, 1.1f, 0.7f), ScaleTo::create(0.1f, 1.0f, 1.0f),
-                                 hopWithStretch());
-    auto wiggle = RepeatForever::create(Sequence::create(DelayTime::create(3.0f), Repeat::create(once.get(), 2)).get());
+    auto once = Sequence::create(hopWithStretch(), ScaleTo::create(0.1f, 1.1f, 0.7f),
+                                 ScaleTo::create(0.1f, 1.0f, 1.0f), hopWithStretch());
+    auto wiggle =
+        RepeatForever::create(Sequence::create(DelayTime::create(3.0f), Repeat::create(once.get(), 2)).get());
     wiggle->setTag(kActionTagWiggle);
     stock->stopActionByTag(kActionTagWiggle);
     stock->runAction(wiggle);

@@ -42,8 +42,8 @@ protected:
         engine::MessageBox::closeAll();
         engine::MessageBox::clearRecord();
         auto* d = director->getEventDispatcher();
-        for (const char* name : {CUSTOM_EVENT_POP_GET_OPEN, CUSTOM_EVENT_POP_SHOP_OPEN, CUSTOM_EVENT_MENU_MAIN_SHOP,
-                                 CUSTOM_EVENT_MENU_ITEM_BALOON_ACTION})
+        for (const char* name : {CUSTOM_EVENT_POP_GET_OPEN, CUSTOM_EVENT_POP_SHOP_OPEN,
+                                 CUSTOM_EVENT_MENU_MAIN_SHOP, CUSTOM_EVENT_MENU_ITEM_BALOON_ACTION})
             d->addCustomEventListener(name, [this, name](engine::EventCustom*) { ++heard[name]; });
     }
     void TearDown() override
@@ -73,14 +73,23 @@ protected:
         auto* l = n ? dynamic_cast<engine::Label*>(n->getChildByTag(tag)) : nullptr;
         return l ? l->getString() : "";
     }
-    std::string shownCount(ShopPopup* shop) { return label(shop->pictureChild(ShopPopup::TAG_GEM_FRAME), ShopPopup::TAG_COUNT); }
+    std::string shownCount(ShopPopup* shop)
+    {
+        return label(shop->pictureChild(ShopPopup::TAG_GEM_FRAME), ShopPopup::TAG_COUNT);
+    }
     std::string saved(const char* file, const char* key) const
     {
         const auto map = engine::plist::readMapFile(dataDir + file);
         return map && map->count(key) ? map->at(key).asString() : "";
     }
-    host::ScriptedVideoAds& video() { return static_cast<host::ScriptedVideoAds&>(host::Services::videoAds()); }
-    host::ScriptedPurchasePlugin& store() { return static_cast<host::ScriptedPurchasePlugin&>(host::Services::purchase()); }
+    host::ScriptedVideoAds& video()
+    {
+        return static_cast<host::ScriptedVideoAds&>(host::Services::videoAds());
+    }
+    host::ScriptedPurchasePlugin& store()
+    {
+        return static_cast<host::ScriptedPurchasePlugin&>(host::Services::purchase());
+    }
 
     std::map<std::string, int> heard;
 };
@@ -197,7 +206,8 @@ TEST_F(ShopTest, UnwatchedVideoGivesNothingAndFreesTheShop)
     EXPECT_TRUE(closeButton->isEnabled());
     EXPECT_FALSE(movie(shop)->moviePending);
     // and a late answer after that pays nothing.
-    director->getEventDispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MOVIE_COMPLETE_SHOP_BUTTON, engine::Value(true));
+    director->getEventDispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MOVIE_COMPLETE_SHOP_BUTTON,
+                                                        engine::Value(true));
     EXPECT_EQ(dm().getItemGem(), 5);
 }
 
@@ -207,7 +217,10 @@ TEST_F(ShopTest, PacksAreBoughtThroughTheStoreAndCreditedOnce)
         int gems, pack;
         bool allowed;
         int after;
-    } cases[] = {{0, 0, true, 5}, {9994, 0, true, 9999}, {9995, 0, false, 9995}, {9000, 3, true, 9360},
+    } cases[] = {{0, 0, true, 5},
+                 {9994, 0, true, 9999},
+                 {9995, 0, false, 9995},
+                 {9000, 3, true, 9360},
                  {9700, 3, false, 9700}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.gems) + " + pack " + std::to_string(c.pack));
@@ -252,7 +265,8 @@ TEST_F(ShopTest, FailedPurchaseChangesNothingAndSaysSo)
     runFrames(2);
     EXPECT_EQ(dm().getItemGem(), 7);
     EXPECT_EQ(engine::MessageBox::shown().size(), 1u);
-    EXPECT_TRUE(dynamic_cast<engine::Widget*>(shop->pictureChild(ShopPopup::TAG_PACK_BUTTON + 1))->isEnabled());
+    EXPECT_TRUE(
+        dynamic_cast<engine::Widget*>(shop->pictureChild(ShopPopup::TAG_PACK_BUTTON + 1))->isEnabled());
 }
 
 } // namespace

@@ -52,8 +52,9 @@ protected:
     {
         auto* d = director->getEventDispatcher();
         heard.clear();
-        for (const char* name : {CUSTOM_EVENT_MENU_MAIN_EXPL, CUSTOM_EVENT_POP_SHOP_OPEN, CUSTOM_EVENT_GAME_START,
-                                 CUSTOM_EVENT_EXPL_RECOVER_FROM_MOVIE, CUSTOM_EVENT_MENU_ITEM_BALOON_ACTION})
+        for (const char* name :
+             {CUSTOM_EVENT_MENU_MAIN_EXPL, CUSTOM_EVENT_POP_SHOP_OPEN, CUSTOM_EVENT_GAME_START,
+              CUSTOM_EVENT_EXPL_RECOVER_FROM_MOVIE, CUSTOM_EVENT_MENU_ITEM_BALOON_ACTION})
             d->addCustomEventListener(name, [this, name](engine::EventCustom*) { ++heard[name]; });
         button = ExpLargeButton::create();
         ASSERT_TRUE(button);
@@ -96,11 +97,20 @@ protected:
         const auto calls = host::CallLog::instance().find("notifications", "schedule");
         return calls.empty() ? -1 : std::stoi(calls.back().args[1]);
     }
-    void setStoredStart(int id, int64_t t) { engine::UserDefault::getInstance().setInt64ForKey("TimeNo" + std::to_string(id), t); }
-    int64_t storedStart(int id) { return engine::UserDefault::getInstance().getInt64ForKey("TimeNo" + std::to_string(id), 0); }
+    void setStoredStart(int id, int64_t t)
+    {
+        engine::UserDefault::getInstance().setInt64ForKey("TimeNo" + std::to_string(id), t);
+    }
+    int64_t storedStart(int id)
+    {
+        return engine::UserDefault::getInstance().getInt64ForKey("TimeNo" + std::to_string(id), 0);
+    }
     int64_t now() const { return engine::Clock::instance().wallSecondsInt(); }
 
-    host::ScriptedVideoAds& video() { return static_cast<host::ScriptedVideoAds&>(host::Services::videoAds()); }
+    host::ScriptedVideoAds& video()
+    {
+        return static_cast<host::ScriptedVideoAds&>(host::Services::videoAds());
+    }
     ExpLRecoverPop* popup() { return controller->getPopup(); }
     engine::Button* offer(int tag) { return popup()->getMenuButton(tag); }
     // Presses an offer of the open popup; nothing when it is gone.
@@ -254,7 +264,8 @@ TEST_F(SpecialFoodTest, RefillByVideoIsTakenOnceAndRests)
     ASSERT_TRUE(controller->checkShowExpLRecoverPopup());
     runFrames(61);
     EXPECT_FALSE(offer(ExpLRecoverPop::TAG_MOVIE)->isEnabled());
-    auto* wait = dynamic_cast<engine::Label*>(offer(ExpLRecoverPop::TAG_MOVIE)->getChildByTag(ExpLRecoverPop::TAG_WAIT));
+    auto* wait = dynamic_cast<engine::Label*>(
+        offer(ExpLRecoverPop::TAG_MOVIE)->getChildByTag(ExpLRecoverPop::TAG_WAIT));
     ASSERT_NE(wait, nullptr);
     EXPECT_TRUE(wait->isVisible());
     EXPECT_EQ(wait->getString().substr(0, 5), "0:13:");
@@ -282,7 +293,8 @@ TEST_F(SpecialFoodTest, ClosedOrMissingVideoGivesNothing)
     EXPECT_TRUE(offer(ExpLRecoverPop::TAG_MOVIE)->isEnabled());
 
     // A stray answer with no video asked for is not a refill.
-    director->getEventDispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MOVIE_COMPLETE_EXPL_RECOVER, engine::Value(true));
+    director->getEventDispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MOVIE_COMPLETE_EXPL_RECOVER,
+                                                        engine::Value(true));
     EXPECT_EQ(stock(), 0);
 }
 
