@@ -348,3 +348,17 @@ inline constexpr int GACHA_EVEN_ROWS = 5;
 // main screen: bottom menu layout (pixels from the screen centre)
 inline constexpr float W_GAP_MAIN_MENU = 136.0f;
 inline constexpr float H_MAIN_MENU = -578.0f;
+
+// mainscreen: special food and its refill
+// Gems for a full refill of the special food, the debug length of the video
+// refill's cool-down.
+inline constexpr int ITEM_NUM_RECOVERY_EXP_L = 3;
+inline constexpr float SEC_EXP_L_RECOVERY_DEBUG = 120.0f;
+// The visitor figure's x in the popups where it talks to the player.
+inline constexpr float W_INFO_POP_CHARA = 116.0f;
+
+// dressgacha: gem shop
+// The debug length of the shop video's cool-down; the app's return from the
+// background, which the video offers use to give up on an answer that never came.
+inline constexpr float SEC_SHOP_MOVIE_RECOVERY_DEBUG = 120.0f;
+inline constexpr const char* CUSTOM_EVENT_APP_FOREGROUND = "ce_AppForeground";

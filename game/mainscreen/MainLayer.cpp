@@ -7,6 +7,7 @@
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/scene/Director.h"
 
+#include "game/dressgacha/ShopPopup.h"
 #include "game/frame/AdController.h"
 #include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
@@ -19,6 +20,7 @@
 #include "game/mainscreen/CharaMini.h"
 #include "game/mainscreen/EsaController.h"
 #include "game/mainscreen/ExpCounter.h"
+#include "game/mainscreen/ExpLRecoverController.h"
 #include "game/mainscreen/MenuLayer.h"
 #include "game/mainscreen/UpperMenu.h"
 #include "game/rewards/EvolutionPop.h"
@@ -77,7 +79,8 @@ int requestItem(const engine::EventCustom* e, size_t i)
 bool holdsScreen(int tag)
 {
     return tag == MainLayer::TAG_BONUS || tag == MainLayer::TAG_STORY || tag == MainLayer::TAG_FORK ||
-           tag == MainLayer::TAG_FLASH || (tag >= MainLayer::TAG_POP_DATABOOK && tag <= MainLayer::TAG_POP_LOGIN);
+           tag == MainLayer::TAG_FLASH ||
+           (tag >= MainLayer::TAG_POP_DATABOOK && tag <= MainLayer::TAG_POP_LOGIN);
 }
 
 } // namespace
@@ -163,8 +166,9 @@ bool MainLayer::init(int from)
         image->init(StoryImage::TYPE_MAIN);
         addChild(image, Z_STORY_IMAGE, TAG_STORY_IMAGE);
     }
-    // The special-food refill controller, the visitors and the login-bonus
-    // checker join the screen here as they are built.
+    if (auto refill = makeNode<ExpLRecoverController>()) addChild(refill, Z_EXPL_RECOVER, TAG_EXPL_RECOVER);
+    // The visitors and the login-bonus checker join the screen here as they
+    // are built.
     checkStart();
     return true;
 }
@@ -225,6 +229,10 @@ bool MainLayer::isScreenHeld() const
 {
     if (progressionBusy || leaving) return true;
     if (ExpCounter* counter = getExpCounter(); counter && counter->hasPendingMark()) return true;
+    // The special-food refill keeps its popups on its own holder.
+    if (auto* refill = dynamic_cast<ExpLRecoverController*>(getChildByTag(TAG_EXPL_RECOVER));
+        refill && refill->isPopupOpen())
+        return true;
     for (engine::Node* child : getChildren()) {
         if (child == closingNode_ || !holdsScreen(child->getTag())) continue;
         // A popup that has begun to close no longer holds the screen.
@@ -284,8 +292,9 @@ void MainLayer::callbackExpUp(int mark)
 {
     if (mark == 0) return;
     if (mark == 1) {
-        // The refill popup opens here when the stock is empty, once it is built.
-        startGame();
+        // The last unit used: the refill popup opens instead of the game going on.
+        auto* refill = dynamic_cast<ExpLRecoverController*>(getChildByTag(TAG_EXPL_RECOVER));
+        if (!refill || !refill->checkShowExpLRecoverPopup()) startGame();
         return;
     }
     startExpUpEvent(mark);
@@ -375,7 +384,8 @@ void MainLayer::startEvolution(int newStage)
     AdController::hideBannerAd(0);
     setBGM();
     if (AudioEngineMN* s = sound()) s->seEvolution();
-    ParticleController::evolution(this, engine::Vec2(engine::Director::getInstance()->getVisibleSize().width / 2, 0));
+    ParticleController::evolution(
+        this, engine::Vec2(engine::Director::getInstance()->getVisibleSize().width / 2, 0));
     fadeInEffect();
 }
 
@@ -390,8 +400,8 @@ void MainLayer::fadeInEffect()
         if (swallow) {
             swallow->setSwallowTouches(true);
             swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-            engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow,
-                                                                                                          made);
+            engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+                swallow, made);
         }
         addChild(made, Z_FLASH, TAG_FLASH);
         flash = made.get();
@@ -400,12 +410,12 @@ void MainLayer::fadeInEffect()
     flash->setOpacity(0);
     flash->runAction(engine::Sequence::create(
         engine::DelayTime::create(TIME_FLASH_WAIT), engine::FadeIn::create(TIME_FLASH_IN),
-         engine::CallFunc::create([this] {
-             if (CharaMini* chara = getChara()) chara->evolusion(stage);
-             scheduleOnce([this](float dt) { replaceStage(dt); }, TIME_REPLACE_STAGE, "replaceStage");
-         }),
-         engine::DelayTime::create(TIME_FLASH_HOLD), engine::FadeOut::create(TIME_FLASH_OUT),
-         engine::RemoveSelf::create()));
+        engine::CallFunc::create([this] {
+            if (CharaMini* chara = getChara()) chara->evolusion(stage);
+            scheduleOnce([this](float dt) { replaceStage(dt); }, TIME_REPLACE_STAGE, "replaceStage");
+        }),
+        engine::DelayTime::create(TIME_FLASH_HOLD), engine::FadeOut::create(TIME_FLASH_OUT),
+        engine::RemoveSelf::create()));
 }
 
 void MainLayer::replaceStage(float)
@@ -437,11 +447,14 @@ void MainLayer::showStoryOP()
 
 void MainLayer::showStoryStage(int storyStage, int number)
 {
-    const StoryController::Type type = storyStage == 0 ? StoryController::TYPE_OP : StoryController::TYPE_STAGE;
+    const StoryController::Type type =
+        storyStage == 0 ? StoryController::TYPE_OP : StoryController::TYPE_STAGE;
     RefPtr<StoryController> story(new (std::nothrow) StoryController());
     if (!story || !story->init() || !story->init(type, storyStage, number)) return;
     StoryController* raw = story.get();
-    story->closeCallback = [this, raw](int closed) { runClosing(raw, [this, closed] { callbackCloseStory(closed); }); };
+    story->closeCallback = [this, raw](int closed) {
+        runClosing(raw, [this, closed] { callbackCloseStory(closed); });
+    };
     progressionBusy = true;
     if (CharaMini* chara = getChara()) chara->hide();
     addChild(story, Z_STORY, TAG_STORY);
@@ -506,7 +519,8 @@ void MainLayer::setDBUnlockFork()
     dm->setUnlockFork(true);
     dm->setDataForkNew(true);
     dm->saveDataAll();
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MENU_DATA_CHECK_SHOW_NEW);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+        CUSTOM_EVENT_MENU_DATA_CHECK_SHOW_NEW);
 }
 
 void MainLayer::checkReviewPopShow()
@@ -560,7 +574,9 @@ void MainLayer::initCustomEvent()
         [this](engine::EventCustom*) { showHelpPopup(false); },
         [this](engine::EventCustom*) { showItemPopup(); },
         [this](engine::EventCustom*) { showShopPopup(); },
-        [this](engine::EventCustom* e) { showGetPopup(requestItem(e, 0), requestItem(e, 1), requestItem(e, 2)); },
+        [this](engine::EventCustom* e) {
+            showGetPopup(requestItem(e, 0), requestItem(e, 1), requestItem(e, 2));
+        },
         [this](engine::EventCustom* e) {
             showUnlockPopup(requestItem(e, 0), requestItem(e, 1), requestItem(e, 2));
         },
@@ -590,13 +606,15 @@ void MainLayer::removeCustomEvent()
     // Only this screen's own listeners go: the next screen may already
     // listen to the same names.
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    for (engine::EventListenerCustom* listener : customListeners_) dispatcher->removeEventListener(listener);
+    for (engine::EventListenerCustom* listener : customListeners_)
+        dispatcher->removeEventListener(listener);
     customListeners_.clear();
 }
 
 void MainLayer::menuEventExpLarge()
 {
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(CUSTOM_EVENT_EXP_COUNTER_ADD_SP);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+        CUSTOM_EVENT_EXP_COUNTER_ADD_SP);
     stopGame();
     if (StoryImage* image = getStoryImage()) image->show(stage);
 }
@@ -732,7 +750,9 @@ void MainLayer::showHelpPopup(bool automatic)
     }
     help->init(automatic);
     HelpPop* raw = help.get();
-    help->closeCallback = [this, raw](bool first) { runClosing(raw, [this, first] { closeHelpCallback(first); }); };
+    help->closeCallback = [this, raw](bool first) {
+        runClosing(raw, [this, first] { closeHelpCallback(first); });
+    };
     addPopup(help, TAG_POP_HELP, Z_POP);
 }
 
@@ -749,7 +769,9 @@ void MainLayer::showEvolusionPopup()
     }
     pop->init(stage);
     EvolutionPop* raw = pop.get();
-    pop->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { callbackEvolusionPopupClose(r); }); };
+    pop->closeCallback = [this, raw](int r) {
+        runClosing(raw, [this, r] { callbackEvolusionPopupClose(r); });
+    };
     addPopup(pop, TAG_POP_EVOLUTION, Z_POP);
     pop->startShowPopup();
 }
@@ -763,7 +785,9 @@ void MainLayer::showGetPopup(int item, int scene, int kind)
     if (kind == 1)
         pop->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { closePopupGeneral(r); }); };
     else if (kind == 2)
-        pop->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { closePopupWithEvolusion(r); }); };
+        pop->closeCallback = [this, raw](int r) {
+            runClosing(raw, [this, r] { closePopupWithEvolusion(r); });
+        };
     addPopup(pop, TAG_POP_GET, Z_POP_TOP);
     pop->startShowPopup();
 }
@@ -790,7 +814,20 @@ void MainLayer::showDatabookPopup()
 
 void MainLayer::showShopPopup()
 {
-    notBuiltYet("the gem shop");
+    stopGame();
+    if (auto* open = dynamic_cast<ShopPopup*>(getChildByTag(TAG_POP_SHOP)); open && !open->isClosing()) {
+        open->startShowPopup();
+        return;
+    }
+    RefPtr<ShopPopup> shop(new (std::nothrow) ShopPopup());
+    if (!shop || !shop->init()) {
+        startGame();
+        return;
+    }
+    ShopPopup* raw = shop.get();
+    shop->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { closePopupGeneral(r); }); };
+    addPopup(shop, TAG_POP_SHOP, Z_POP);
+    shop->startShowPopup();
 }
 
 void MainLayer::showUnlockPopup(int, int, int)

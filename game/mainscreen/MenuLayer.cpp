@@ -1,6 +1,8 @@
 #include "game/mainscreen/MenuLayer.h"
 
 #include "game/dressgacha/GachaButton.h"
+#include "game/dressgacha/ShopButton.h"
+#include "game/mainscreen/ExpLargeButton.h"
 #include "game/mainscreen/MainMenuButton.h"
 
 MenuLayer::MenuLayer() = default;
@@ -11,7 +13,9 @@ bool MenuLayer::init()
     if (!engine::Layer::init()) return false;
     // The buttons go here in tag order, each built and placed by its own class,
     // e.g. addMenuButton(ExpLargeButton::create(), TAG_EXP_LARGE).
+    addMenuButton(ExpLargeButton::create(), TAG_EXP_LARGE);
     addMenuButton(GachaButton::create(), TAG_GACHA);
+    addMenuButton(ShopButton::create(), TAG_SHOP);
     return true;
 }
 

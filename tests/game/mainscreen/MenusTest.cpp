@@ -139,6 +139,7 @@ TEST_F(MenuLayerTest, DrivesTheButtonsItHolds)
     ASSERT_TRUE(menu);
     menu->setMenuEnabled(false); // nothing to switch: no harm
     menu->setMenuVisible(false);
+    const size_t built = menu->getChildrenCount();
 
     auto gacha = engine::makeRef<FakeMenuButton>();
     auto data = engine::makeRef<FakeMenuButton>();
@@ -147,7 +148,7 @@ TEST_F(MenuLayerTest, DrivesTheButtonsItHolds)
     menu->addMenuButton({}, MenuLayer::TAG_SHOP);
     EXPECT_EQ(gacha->getLocalZOrder(), MenuLayer::Z_BUTTON);
     EXPECT_EQ(menu->getMenuButton(MenuLayer::TAG_DATA), data.get());
-    EXPECT_EQ(menu->getChildrenCount(), 2u);
+    EXPECT_EQ(menu->getChildrenCount(), built + 2);
 
     menu->setMenuEnabled(false);
     EXPECT_FALSE(gacha->enabled);
