@@ -328,3 +328,28 @@ inline constexpr float SEC_HIDE_INFO_CHARA = 20.0f;
 inline constexpr float SEC_EXP_L_RECOVERY = 900.0f;
 inline constexpr float SEC_SHOW_AD_CHARA = 600.0f;
 inline constexpr float SEC_RESHOW_AD_CHARA = 90.0f;
+
+// rewards: the visiting characters and their offers
+// The info visitor: its figures, where it stands and its offer icon (in the
+// idle figure's own coordinates), and how often each figure is drawn.
+inline constexpr int MAX_INFO_CHARA_NUM = 3;
+inline constexpr float X_INFO_CHARA_ICON = 302.8f;
+inline constexpr float Y_INFO_CHARA_ICON = 103.6f;
+inline constexpr float Y_INFO_CHARA_GAP = -366.0f;
+inline constexpr std::array<float, MAX_INFO_CHARA_NUM> ADDS_INFO_CHARA_NUM = {0.97f, 0.025f, 0.005f};
+// The info figure as a decoration inside popups, and its place in the offer popup.
+inline constexpr float SCALE_CHARA_INFO_POUP = 0.8f;
+inline constexpr float W_INFO_POP_CHARA = 116.0f;
+// The ad visitor: where it pops in (from the screen centre) and its picture animation.
+inline constexpr float X_AD_CHARA_GAP = -244.5f;
+inline constexpr float Y_AD_CHARA_GAP = 249.0f;
+inline constexpr float SEC_AD_CHARA_ANIME_KOMA = 0.3f;
+inline constexpr int MAX_AD_CHARA_ANIME_KOMA = 8;
+inline constexpr int MAX_AD_CHARA_ANIME_TIMES = 3;
+// Waits of the visitors (seconds): the debug values apply only with the
+// development switches above.
+inline constexpr float SEC_SHOW_INFO_CHARA_DEBUG = 60.0f;
+inline constexpr float SEC_RESHOW_INFO_CHARA_DEBUG = 10.0f;
+inline constexpr float SEC_SHOW_AD_CHARA_DEBUG = 60.0f;
+inline constexpr float SEC_RESHOW_AD_CHARA_DEBUG = 30.0f;
+inline constexpr float SEC_RELOAD_AD_CHARA = 10.0f;
