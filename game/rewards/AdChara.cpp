@@ -27,9 +27,10 @@ bool AdChara::init()
 
 bool AdChara::init(int n)
 {
+    number = n;
     prefix = TextFormat::fill(PREFIX_FORMAT, n);
     const Size vs = Director::getInstance()->getVisibleSize();
-    auto sprite = MMUI::createSprite(TextFormat::fill("%s%d.png", prefix, 1),
+    auto sprite = MMUI::createSprite(TextFormat::fill(FRAME_FORMAT, number, 1),
                                      Vec2(vs.width / 2 + X_AD_CHARA_GAP, vs.height / 2 + Y_AD_CHARA_GAP));
     if (!sprite) return false;
     sprite->setVisible(false);
@@ -50,7 +51,7 @@ bool AdChara::isShowing() const
 
 void AdChara::replaceChara(int n)
 {
-    MMUtil::replaceSprite(getSprite(), TextFormat::fill("%s%d.png", prefix, n));
+    MMUtil::replaceSprite(getSprite(), TextFormat::fill(FRAME_FORMAT, number, n));
 }
 
 void AdChara::startShowChara()

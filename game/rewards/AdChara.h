@@ -19,6 +19,8 @@ public:
     static constexpr int TAG_CHARA = 10;
     static constexpr int Z_CHARA = 1;
     static constexpr const char* PREFIX_FORMAT = "ad_chara_%02d_";
+    // Picture k of figure n: the prefix, then the number.
+    static constexpr const char* FRAME_FORMAT = "ad_chara_%02d_%d.png";
     // The pause on the first picture between two runs.
     static constexpr float RUN_PAUSE = 1.0f;
 
@@ -45,6 +47,7 @@ public:
 private:
     void stopShow();
 
+    int number = 1;
     std::string prefix;
     int komaCount = 1;
     int animeCount = 1;

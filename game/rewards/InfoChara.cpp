@@ -41,16 +41,16 @@ bool InfoChara::init(int n, bool inPopup)
 
 void InfoChara::initChara()
 {
-    setChara(this, {prefix + "1.png", prefix + "2.png"}, Vec2(), Vec2(0.5f, 0.5f), WALK_FRAME_TIME, Z_CHARA,
-             0, 1.0f, 0);
-    setChara(this, {prefix + "1.png", prefix + "3.png"}, Vec2(), Vec2(0.5f, 0.5f), IDLE_FRAME_TIME, Z_CHARA,
-             0, 1.0f, 0);
+    setChara(this, {frameName(1), frameName(2)}, Vec2(), Vec2(0.5f, 0.5f), WALK_FRAME_TIME, Z_CHARA, 0, 1.0f,
+             0);
+    setChara(this, {frameName(1), frameName(3)}, Vec2(), Vec2(0.5f, 0.5f), IDLE_FRAME_TIME, Z_CHARA, 0, 1.0f,
+             0);
 }
 
 void InfoChara::initCharaInPop()
 {
-    setChara(this, {prefix + "1.png", prefix + "3.png"}, Vec2(), Vec2(0.5f, 0.5f), IDLE_FRAME_TIME,
-             Z_CHARA_POP, 0, SCALE_CHARA_INFO_POUP, 0);
+    setChara(this, {frameName(1), frameName(3)}, Vec2(), Vec2(0.5f, 0.5f), IDLE_FRAME_TIME, Z_CHARA_POP, 0,
+             SCALE_CHARA_INFO_POUP, 0);
 }
 
 void InfoChara::initMovieIcon()
@@ -61,6 +61,11 @@ void InfoChara::initMovieIcon()
     if (!icon) return;
     icon->setVisible(false);
     idle->addChild(icon, Z_ICON, TAG_ICON_MOVIE);
+}
+
+std::string InfoChara::frameName(int n) const
+{
+    return TextFormat::fill(FRAME_FORMAT, figure, n);
 }
 
 Node* InfoChara::getIcon(int tag) const
@@ -125,7 +130,7 @@ void InfoChara::stopCharaCenter()
 {
     stopAnime(CHARA_WALK);
     setCharaVisible(false, CHARA_WALK);
-    replaceChara(prefix + "1.png", CHARA_WALK);
+    replaceChara(frameName(1), CHARA_WALK);
     setCharaPos(getCharaPos(CHARA_WALK), CHARA_IDLE);
     setCharaVisible(true, CHARA_IDLE);
     restartAnime(CHARA_IDLE);
@@ -167,7 +172,7 @@ void InfoChara::startMoveOut()
 void InfoChara::stopCharaOut()
 {
     setPosIdol();
-    replaceChara(prefix + "1.png", CHARA_WALK);
+    replaceChara(frameName(1), CHARA_WALK);
     if (stopCallback) stopCallback(this, false);
 }
 

@@ -35,6 +35,8 @@ public:
     static constexpr int Z_CHARA_POP = 1;
 
     static constexpr const char* PREFIX_FORMAT = "info_chara_%02d_";
+    // Picture n of figure f: the prefix, then the number.
+    static constexpr const char* FRAME_FORMAT = "info_chara_%02d_%d.png";
     static constexpr const char* IMG_ICON_MOVIE = "btn_info_movie.png";
     static constexpr float WALK_FRAME_TIME = 0.3f;
     static constexpr float IDLE_FRAME_TIME = 0.5f;
@@ -84,6 +86,7 @@ private:
     engine::Vec2 parkedPos() const;
     engine::Vec2 outPos() const;
     void restartAnime(int i);
+    std::string frameName(int n) const;
 
     int figure = 1;
     std::string prefix;
