@@ -358,7 +358,29 @@ inline constexpr float SEC_EXP_L_RECOVERY_DEBUG = 120.0f;
 inline constexpr float W_INFO_POP_CHARA = 116.0f;
 
 // dressgacha: gem shop
-// The debug length of the shop video's cool-down; the app's return from the
-// background, which the video offers use to give up on an answer that never came.
+// The debug length of the shop video's cool-down.
 inline constexpr float SEC_SHOP_MOVIE_RECOVERY_DEBUG = 120.0f;
-inline constexpr const char* CUSTOM_EVENT_APP_FOREGROUND = "ce_AppForeground";
+
+// rewards: the visiting characters and their offers
+// The info visitor: its figures, where it stands and its offer icon (in the
+// idle figure's own coordinates), and how often each figure is drawn.
+inline constexpr int MAX_INFO_CHARA_NUM = 3;
+inline constexpr float X_INFO_CHARA_ICON = 302.8f;
+inline constexpr float Y_INFO_CHARA_ICON = 103.6f;
+inline constexpr float Y_INFO_CHARA_GAP = -366.0f;
+inline constexpr std::array<float, MAX_INFO_CHARA_NUM> ADDS_INFO_CHARA_NUM = {0.97f, 0.025f, 0.005f};
+// The info figure as a decoration inside popups (its place there is W_INFO_POP_CHARA).
+inline constexpr float SCALE_CHARA_INFO_POUP = 0.8f;
+// The ad visitor: where it pops in (from the screen centre) and its picture animation.
+inline constexpr float X_AD_CHARA_GAP = -244.5f;
+inline constexpr float Y_AD_CHARA_GAP = 249.0f;
+inline constexpr float SEC_AD_CHARA_ANIME_KOMA = 0.3f;
+inline constexpr int MAX_AD_CHARA_ANIME_KOMA = 8;
+inline constexpr int MAX_AD_CHARA_ANIME_TIMES = 3;
+// Waits of the visitors (seconds): the debug values apply only with the
+// development switches above.
+inline constexpr float SEC_SHOW_INFO_CHARA_DEBUG = 60.0f;
+inline constexpr float SEC_RESHOW_INFO_CHARA_DEBUG = 10.0f;
+inline constexpr float SEC_SHOW_AD_CHARA_DEBUG = 60.0f;
+inline constexpr float SEC_RESHOW_AD_CHARA_DEBUG = 30.0f;
+inline constexpr float SEC_RELOAD_AD_CHARA = 10.0f;

@@ -23,8 +23,10 @@
 #include "game/mainscreen/ExpLRecoverController.h"
 #include "game/mainscreen/MenuLayer.h"
 #include "game/mainscreen/UpperMenu.h"
+#include "game/rewards/AdCharaController.h"
 #include "game/rewards/EvolutionPop.h"
 #include "game/rewards/GetPop.h"
+#include "game/rewards/InfoCharaController.h"
 #include "game/story/StoryController.h"
 #include "game/story/StoryImage.h"
 #include "game/toolkit/MMBasePopup.h"
@@ -80,7 +82,10 @@ bool holdsScreen(int tag)
 {
     return tag == MainLayer::TAG_BONUS || tag == MainLayer::TAG_STORY || tag == MainLayer::TAG_FORK ||
            tag == MainLayer::TAG_FLASH ||
-           (tag >= MainLayer::TAG_POP_DATABOOK && tag <= MainLayer::TAG_POP_LOGIN);
+           (tag >= MainLayer::TAG_POP_DATABOOK && tag <= MainLayer::TAG_POP_LOGIN) ||
+           // The visitors' offers stop play until they close, like every other popup.
+           tag == InfoCharaController::TAG_INFO_SNS_POP || tag == InfoCharaController::TAG_INFO_MOVIE_POP ||
+           tag == AdCharaController::TAG_AD_MOVIE_POP;
 }
 
 } // namespace
@@ -167,8 +172,15 @@ bool MainLayer::init(int from)
         addChild(image, Z_STORY_IMAGE, TAG_STORY_IMAGE);
     }
     if (auto refill = makeNode<ExpLRecoverController>()) addChild(refill, Z_EXPL_RECOVER, TAG_EXPL_RECOVER);
-    // The visitors and the login-bonus checker join the screen here as they
-    // are built.
+    if (auto info = makeNode<InfoCharaController>()) {
+        info->init(this, Z_INFO_CHARA);
+        addChild(info, Z_INFO_CHARA, TAG_INFO_CHARA);
+    }
+    if (auto ad = makeNode<AdCharaController>()) {
+        ad->init(this, Z_AD_CHARA);
+        addChild(ad, Z_AD_CHARA, TAG_AD_CHARA);
+    }
+    // The login-bonus checker joins the screen here once it is built.
     checkStart();
     return true;
 }
@@ -208,6 +220,16 @@ UpperMenu* MainLayer::getUpperMenu() const
 StoryImage* MainLayer::getStoryImage() const
 {
     return dynamic_cast<StoryImage*>(getChildByTag(TAG_STORY_IMAGE));
+}
+
+InfoCharaController* MainLayer::getInfoCharaController() const
+{
+    return dynamic_cast<InfoCharaController*>(getChildByTag(TAG_INFO_CHARA));
+}
+
+AdCharaController* MainLayer::getAdCharaController() const
+{
+    return dynamic_cast<AdCharaController*>(getChildByTag(TAG_AD_CHARA));
 }
 
 // --- running and stopped
@@ -251,6 +273,14 @@ void MainLayer::startGame()
     if (MenuLayer* menu = getMenu()) menu->setMenuEnabled(true);
     if (CharaMini* chara = getChara()) chara->startAction();
     if (EsaController* esa = getEsaController()) esa->startFallTimer();
+    if (InfoCharaController* info = getInfoCharaController()) {
+        info->touchEnabled = true;
+        info->setActionEnabled(true);
+    }
+    if (AdCharaController* ad = getAdCharaController()) {
+        ad->touchEnabled = true;
+        ad->setActionEnabled(true);
+    }
     running = true;
 }
 
@@ -263,6 +293,14 @@ void MainLayer::stopGame()
     if (MenuLayer* menu = getMenu()) menu->setMenuEnabled(false);
     if (EsaController* esa = getEsaController()) esa->stopFallTimer();
     AdController::hideBannerAd(0);
+    if (InfoCharaController* info = getInfoCharaController()) {
+        info->touchEnabled = false;
+        info->setActionEnabled(false);
+    }
+    if (AdCharaController* ad = getAdCharaController()) {
+        ad->touchEnabled = false;
+        ad->setActionEnabled(false);
+    }
     running = false;
 }
 
@@ -272,6 +310,9 @@ bool MainLayer::onTouchBegan(engine::Touch* touch, engine::Event*)
 {
     if (!touchEnabled) return false;
     const engine::Vec2 p = touch->getLocation();
+    // The visitors stand in front of the food: they are offered the touch first.
+    if (InfoCharaController* info = getInfoCharaController(); info && info->touchBegan(p)) return true;
+    if (AdCharaController* ad = getAdCharaController(); ad && ad->touchBegan(p)) return true;
     EsaController* esa = getEsaController();
     if (esa && esa->tapEsa(p)) return true;
     if (CharaMini* chara = getChara()) chara->tapBegin(p);

@@ -30,6 +30,8 @@ class ExpCounter;
 class MenuLayer;
 class UpperMenu;
 class StoryImage;
+class InfoCharaController;
+class AdCharaController;
 
 class MainLayer : public MMBaseLayer {
 public:
@@ -163,6 +165,8 @@ public:
     MenuLayer* getMenu() const;
     UpperMenu* getUpperMenu() const;
     StoryImage* getStoryImage() const;
+    InfoCharaController* getInfoCharaController() const;
+    AdCharaController* getAdCharaController() const;
 
     int stage = 1;
     int gaugeMark = 0;

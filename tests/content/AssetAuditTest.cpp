@@ -193,6 +193,22 @@ std::map<std::string, std::function<std::vector<std::string>()>> patterns()
                  }
              return out;
          }},
+        // The visitors: three pictures of each info figure, eight of the ad figure.
+        {"info_chara_%02d_%d.png",
+         [] {
+             std::vector<std::string> out;
+             for (int f = 1; f <= MAX_INFO_CHARA_NUM; ++f)
+                 for (int n = 1; n <= 3; ++n)
+                     out.push_back("info_chara_0" + std::to_string(f) + "_" + std::to_string(n) + ".png");
+             return out;
+         }},
+        {"ad_chara_%02d_%d.png",
+         [] {
+             std::vector<std::string> out;
+             for (int n = 1; n <= MAX_AD_CHARA_ANIME_KOMA; ++n)
+                 out.push_back("ad_chara_01_" + std::to_string(n) + ".png");
+             return out;
+         }},
         {"%s_%d.png",
          [] {
              std::vector<std::string> out;

@@ -1,0 +1,389 @@
+#include "game/rewards/InfoCharaController.h"
+
+#include "engine/scene/Director.h"
+
+#include "game/frame/AdController.h"
+#include "game/frame/AudioEngineMN.h"
+#include "game/frame/GameConst.h"
+#include "game/frame/GameDM.h"
+#include "game/frame/InitScene.h"
+#include "game/rewards/GetPop.h"
+#include "game/rewards/GetPopRequest.h"
+#include "game/rewards/InfoChara.h"
+#include "game/rewards/InfoMoviePop.h"
+#include "game/rewards/InfoSnsPop.h"
+#include "game/toolkit/MMRandom.h"
+#include "game/toolkit/MMTimeRecovery.h"
+#include "game/toolkit/ParticleController.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kGetPopKey = "InfoCharaController.getPop";
+
+EventDispatcher* dispatcher()
+{
+    return Director::getInstance()->getEventDispatcher();
+}
+
+GameDM* store()
+{
+    InitScene* root = InitScene::sharedInstance();
+    return root ? root->gameDM.get() : nullptr;
+}
+
+AudioEngineMN* sound()
+{
+    InitScene* root = InitScene::sharedInstance();
+    return root ? root->audioEngine.get() : nullptr;
+}
+
+} // namespace
+
+InfoCharaController::InfoCharaController() = default;
+
+InfoCharaController::~InfoCharaController()
+{
+    removeCustomEvent();
+    if (timer) {
+        timer->stopTimer();
+        timer->remainCallback = nullptr;
+        timer->recoveryCallback = nullptr;
+    }
+    // The figures and a popup may outlive this controller on the host layer
+    // for a moment; none of them may call back into it.
+    for (auto& chara : charaList) {
+        if (!chara) continue;
+        chara->stopCallback = nullptr;
+        chara->stopAllActions(InfoChara::CHARA_WALK);
+        chara->stopAllActions(InfoChara::CHARA_IDLE);
+    }
+    if (auto* pop = dynamic_cast<InfoMoviePop*>(openPopup.get())) pop->resultCallback = nullptr;
+    if (auto* pop = dynamic_cast<InfoSnsPop*>(openPopup.get())) pop->resultCallback = nullptr;
+}
+
+bool InfoCharaController::init()
+{
+    if (!Layer::init()) return false;
+    initCustomEvent();
+    return true;
+}
+
+void InfoCharaController::init(Node* hostLayer, int zOrder)
+{
+    host = hostLayer;
+    z = zOrder;
+    initChara();
+    initTimer();
+}
+
+void InfoCharaController::initCustomEvent()
+{
+    removeCustomEvent();
+    listeners.emplace_back(
+        dispatcher()->addCustomEventListener(CUSTOM_EVENT_MOVIE_COMPLETE_INFO_CHARA, [this](EventCustom* e) {
+            movieComplete(e->getUserData().asBool());
+        }));
+    listeners.emplace_back(dispatcher()->addCustomEventListener(CUSTOM_EVENT_MOVIE_LOADED,
+                                                                [this](EventCustom*) { movieLoaded(); }));
+    listeners.emplace_back(dispatcher()->addCustomEventListener(CUSTOM_EVENT_INFOCHARA_SHOW_CANCEL,
+                                                                [this](EventCustom*) { cancelShowChara(); }));
+    listeners.emplace_back(
+        dispatcher()->addCustomEventListener(CUSTOM_EVENT_TWITTER_COMPLETE_INFOCHARA, [this](EventCustom* e) {
+            callbeckTwitter(e->getUserData().asBool());
+        }));
+}
+
+// Only this controller's own listeners: the screen around it hears some of the same names.
+void InfoCharaController::removeCustomEvent()
+{
+    for (auto& listener : listeners)
+        if (listener) dispatcher()->removeEventListener(listener.get());
+    listeners.clear();
+}
+
+void InfoCharaController::initChara()
+{
+    if (!host) return;
+    for (int n = 1; n <= MAX_INFO_CHARA_NUM; ++n) {
+        RefPtr<InfoChara> chara(new (std::nothrow) InfoChara());
+        if (!chara || !chara->init() || !chara->init(n, false)) {
+            charaList.emplace_back();
+            continue;
+        }
+        chara->stopCallback = [this](InfoChara* c, bool arrived) { charaStopEvent(c, arrived); };
+        host->addChild(chara, z, TAG_CHARA);
+        charaList.push_back(chara);
+    }
+}
+
+InfoChara* InfoCharaController::getChara(int i) const
+{
+    return i >= 0 && static_cast<size_t>(i) < charaList.size() ? charaList[i].get() : nullptr;
+}
+
+int InfoCharaController::getWaitSec() const
+{
+    const GameDM* dm = store();
+    const bool longWait = dm && dm->isInfoTimerLongFlg();
+    if (DEBUG_INFO_CHARA_TIME)
+        return static_cast<int>(longWait ? SEC_SHOW_INFO_CHARA_DEBUG : SEC_RESHOW_INFO_CHARA_DEBUG);
+    return static_cast<int>(longWait ? SEC_SHOW_INFO_CHARA : SEC_RESHOW_INFO_CHARA);
+}
+
+void InfoCharaController::initTimer()
+{
+    timer = RefPtr<MMTimeRecovery>(new (std::nothrow) MMTimeRecovery());
+    if (!timer) return;
+    timer->initTimer(MMTIMER_NO_INFO_CHARA);
+    timer->remainCallback = [this](MMTimeRecovery* t, int remain) { timerCountCallback(t, remain); };
+    timer->recoveryCallback = [this](MMTimeRecovery* t, int count) { timerEventCallback(t, count); };
+    const GameDM* dm = store();
+    if (dm && !dm->isInitPlay(1)) {
+        // A new game: the first wait starts now.
+        timer->saveNowTime();
+        timer->setTimer(getWaitSec(), false, false);
+        return;
+    }
+    // A wait that ended while the game was closed makes the visit due at once.
+    timer->setTimer(getWaitSec(), false, true);
+}
+
+void InfoCharaController::restartTimer(int seconds, bool checkNow)
+{
+    if (!timer) return;
+    timer->stopTimer();
+    timer->saveNowTime();
+    timer->setTimer(seconds, false, checkNow);
+}
+
+void InfoCharaController::timerCountCallback(MMTimeRecovery*, int remain)
+{
+    dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_COUNT_POP_INFO, Value(remain));
+}
+
+void InfoCharaController::timerEventCallback(MMTimeRecovery* t, int)
+{
+    if (t) t->stopTimer();
+    switch (state) {
+    case STATE_WAIT:
+        state = STATE_DUE;
+        if (actionEnabled) startVisit();
+        break;
+    case STATE_POPUP: closeInfoPop(); [[fallthrough]];
+    case STATE_STAND:
+        tappable = false;
+        setLongFlag(false);
+        walkOut();
+        break;
+    default: break;
+    }
+}
+
+void InfoCharaController::startVisit()
+{
+    if (timer) timer->stopTimer();
+    index = getRandomIndex();
+    InfoChara* chara = getChara(index);
+    if (!chara) chara = getChara(index = 0);
+    if (!chara) {
+        state = STATE_WAIT;
+        restartTimer(getWaitSec(), false);
+        return;
+    }
+    state = STATE_MOVE_IN;
+    chara->startMoveIn();
+}
+
+void InfoCharaController::walkOut()
+{
+    state = STATE_MOVE_OUT;
+    if (InfoChara* chara = getChara(index)) {
+        chara->startMoveOut();
+        return;
+    }
+    charaStopEvent(nullptr, false);
+}
+
+void InfoCharaController::requestAction()
+{
+    if (actionEnabled && state == STATE_DUE) startVisit();
+}
+
+void InfoCharaController::setActionEnabled(bool on)
+{
+    actionRequested = on;
+    // With no video to offer the visitor stays away; movieLoaded takes the
+    // request up when one is ready.
+    if (on && !AdController::checkShowMovie()) return;
+    actionEnabled = on;
+    requestAction();
+}
+
+void InfoCharaController::movieLoaded()
+{
+    if (actionRequested) setActionEnabled(true);
+}
+
+void InfoCharaController::charaStopEvent(InfoChara*, bool arrived)
+{
+    if (arrived) {
+        state = STATE_STAND;
+        tappable = true;
+        restartTimer(static_cast<int>(SEC_HIDE_INFO_CHARA), false);
+        return;
+    }
+    state = STATE_WAIT;
+    restartTimer(getWaitSec(), false);
+}
+
+bool InfoCharaController::touchBegan(const Vec2& p)
+{
+    if (!touchEnabled || !tappable) return false;
+    InfoChara* chara = getChara(index);
+    if (!chara || !chara->isTapInfoChara(p)) return false;
+    if (host) ParticleController::tapIcon(host, p);
+    if (actionEnabled) {
+        tappable = false;
+        if (AudioEngineMN* s = sound()) s->seInfoSpeak();
+        state = STATE_POPUP;
+        const GameDM* dm = store();
+        if (!dm || dm->infoMovieFlg)
+            showInfoMoviePop(index + 1);
+        else
+            showInfoSnsPop(index + 1);
+    }
+    return true;
+}
+
+void InfoCharaController::showInfoMoviePop(int figure)
+{
+    dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_GAME_STOP);
+    RefPtr<InfoMoviePop> pop(new (std::nothrow) InfoMoviePop());
+    if (!host || !pop || !pop->init()) {
+        closeInfoPopCallback(nullptr, false);
+        return;
+    }
+    pop->init(figure);
+    pop->resultCallback = [this](MMBasePopup* p, bool acted) { closeInfoPopCallback(p, acted); };
+    openPopup = pop;
+    host->addChild(pop, Z_INFO_POP, TAG_INFO_MOVIE_POP);
+    pop->startShowPopup();
+}
+
+void InfoCharaController::showInfoSnsPop(int figure)
+{
+    dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_GAME_STOP);
+    RefPtr<InfoSnsPop> pop(new (std::nothrow) InfoSnsPop());
+    if (!host || !pop || !pop->init()) {
+        closeInfoPopCallback(nullptr, false);
+        return;
+    }
+    pop->init(figure);
+    pop->resultCallback = [this](MMBasePopup* p, bool acted) { closeInfoPopCallback(p, acted); };
+    openPopup = pop;
+    host->addChild(pop, Z_INFO_POP, TAG_INFO_SNS_POP);
+    pop->startShowPopup();
+}
+
+void InfoCharaController::closeInfoPopCallback(MMBasePopup* popup, bool acted)
+{
+    openPopup = nullptr;
+    // The one result of the video (or post) just started is waited for.
+    if (acted && dynamic_cast<InfoSnsPop*>(popup))
+        postPending = true;
+    else if (acted)
+        moviePending = true;
+    dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_GAME_START);
+    setLongFlag(acted);
+    if (timer) timer->stopTimer();
+    walkOut();
+}
+
+void InfoCharaController::closeInfoPop()
+{
+    openPopup = nullptr;
+    if (host) {
+        if (auto* sns = dynamic_cast<InfoSnsPop*>(host->getChildByTag(TAG_INFO_SNS_POP)))
+            sns->forceClosePopup();
+        if (auto* movie = dynamic_cast<InfoMoviePop*>(host->getChildByTag(TAG_INFO_MOVIE_POP)))
+            movie->forceClosePopup();
+    }
+    dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_GAME_START);
+}
+
+void InfoCharaController::cancelShowChara()
+{
+    if (state != STATE_MOVE_IN && state != STATE_STAND) return;
+    tappable = false;
+    if (InfoChara* chara = getChara(index)) chara->cancelMove();
+    setLongFlag(false);
+    if (timer) timer->stopTimer();
+    walkOut();
+}
+
+void InfoCharaController::setLongFlag(bool on)
+{
+    GameDM* dm = store();
+    if (!dm || dm->isInfoTimerLongFlg() == on) return;
+    dm->setInfoTimerLongFlg(on);
+    // Saved at once: the next wait, counted from a start that is already
+    // stored, must not shrink to the short one after a kill.
+    dm->saveGameData();
+}
+
+void InfoCharaController::movieComplete(bool watched)
+{
+    // One result per video started here; a repeat or a stray one pays nothing.
+    if (!moviePending) return;
+    moviePending = false;
+    if (watched) {
+        if (GameDM* dm = store()) {
+            dm->addItemGem(ITEM_NUM_MOVIE_RECOVERY);
+            dm->saveSubData();
+        }
+        dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MENU_ITEM_BALOON_ACTION);
+        scheduleOnce([this](float) { showGetPopup(true); }, GET_POP_DELAY_MOVIE, kGetPopKey);
+    }
+    if (AudioEngineMN* s = sound()) s->resumeBgm();
+}
+
+void InfoCharaController::callbeckTwitter(bool posted)
+{
+    if (!postPending) return;
+    postPending = false;
+    if (!posted) return;
+    if (GameDM* dm = store()) {
+        dm->addItemGem(ITEM_NUM_POST_TWITTER);
+        dm->saveSubData();
+    }
+    dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MENU_ITEM_BALOON_ACTION);
+    scheduleOnce([this](float) { showGetPopup(false); }, GET_POP_DELAY_TWITTER, kGetPopKey);
+}
+
+void InfoCharaController::showGetPopup(bool video)
+{
+    GetPopRequest request;
+    request.itemType = GetPop::ITEM_TYPE_GEM;
+    request.sceneType = video ? GetPop::SCENE_TYPE_MOVIE : GetPop::SCENE_TYPE_PAYMENT;
+    request.closeKind = GetPopRequest::CLOSE_KIND_GENERAL;
+    dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_POP_GET_OPEN, request.toValue());
+}
+
+int InfoCharaController::getRandomIndex()
+{
+    InitScene* root = InitScene::sharedInstance();
+    if (!root || !root->random) return 0;
+    return getIndexForDraw(root->random->randomFloatAtOnce(0, 1));
+}
+
+int InfoCharaController::getIndexForDraw(float r)
+{
+    float sum = 0;
+    for (int i = 0; i < MAX_INFO_CHARA_NUM; ++i) {
+        sum += ADDS_INFO_CHARA_NUM[i];
+        if (sum >= r) return i;
+    }
+    return 0;
+}
