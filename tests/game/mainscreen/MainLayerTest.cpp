@@ -11,6 +11,8 @@
 #include "game/mainscreen/ExpCounter.h"
 #include "game/rewards/EvolutionPop.h"
 #include "game/rewards/GetPop.h"
+#include "game/rewards/LoginBonusPop.h"
+#include "game/rewards/LoginBonusResultPop.h"
 #include "game/story/StoryController.h"
 
 #include "engine/io/Plist.h"
@@ -42,9 +44,18 @@ protected:
         return layer.get();
     }
 
+    // Today's login bonus was granted already: no calendar opens.
+    void todaysBonusTaken()
+    {
+        dm().setLoginTimeT(static_cast<time_t>(kStartEpoch));
+        dm().setLoginDays(1);
+        dm().saveGameData();
+    }
+
     // A returning player: the opening and stage 1's first story were seen.
     void returningPlayer(int stage = 1)
     {
+        todaysBonusTaken();
         dm().setInitPlay(1, true);
         dm().setCharaStageNow(stage);
         dm().setUnlockStoryNowStage(0, true);
@@ -64,7 +75,8 @@ protected:
     static Value list(std::initializer_list<int> items)
     {
         ValueVector v;
-        for (int i : items) v.emplace_back(i);
+        for (int i : items)
+            v.emplace_back(i);
         return Value(std::move(v));
     }
 
@@ -93,6 +105,7 @@ TEST_F(MainLayerTest, EntryDecidesBetweenTheOpeningAndTheGame)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        todaysBonusTaken();
         dm().setInitPlay(1, c.openingSeen);
         MainLayer* main = build(c.from);
         ASSERT_NE(main, nullptr);
@@ -126,6 +139,17 @@ TEST_F(MainLayerTest, FirstPlayRunsOpeningStoryHelpThenTheGame)
 
     ASSERT_TRUE(help->closeCallback);
     help->closeCallback(true);
+    help->removeFromParent(); // as the pager does after its callback
+    // The first login bonus follows the first help pager; the game runs once its result closes.
+    auto* calendar = dynamic_cast<LoginBonusPop*>(main->getChildByTag(MainLayer::TAG_POP_LOGIN));
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->getDay(), 1);
+    EXPECT_FALSE(main->running);
+    runSeconds(3);
+    auto* result = dynamic_cast<LoginBonusResultPop*>(main->getChildByTag(MainLayer::TAG_POP_LOGIN));
+    ASSERT_NE(result, nullptr);
+    result->startClosePopup(1);
+    runSeconds(0.5);
     EXPECT_TRUE(main->running);
 }
 
@@ -272,8 +296,9 @@ TEST_F(MainLayerTest, HubOpensPopupsAndLaterPartsLeaveTheGameRunning)
     ASSERT_TRUE(main->running);
 
     // Requests for what this build does not have yet leave the game running.
-    for (const char* name : {CUSTOM_EVENT_MENU_MAIN_SETTING, CUSTOM_EVENT_MENU_MAIN_SHOP, CUSTOM_EVENT_MENU_MAIN_DATA,
-                             CUSTOM_EVENT_POP_SHOP_OPEN, CUSTOM_EVENT_TRANS_DRESS_SCENE, CUSTOM_EVENT_TRANS_GACHA_SCENE}) {
+    for (const char* name :
+         {CUSTOM_EVENT_MENU_MAIN_SETTING, CUSTOM_EVENT_MENU_MAIN_DATA, CUSTOM_EVENT_POP_SHOP_OPEN,
+          CUSTOM_EVENT_TRANS_DRESS_SCENE, CUSTOM_EVENT_TRANS_GACHA_SCENE}) {
         dispatch(name);
         EXPECT_TRUE(main->running) << name;
         EXPECT_FALSE(main->leaving) << name;
