@@ -85,8 +85,7 @@ int requestItem(const engine::EventCustom* e, size_t i)
 bool holdsScreen(int tag)
 {
     return tag == MainLayer::TAG_BONUS || tag == MainLayer::TAG_STORY || tag == MainLayer::TAG_FORK ||
-           tag == MainLayer::TAG_FLASH ||
-           (tag >= MainLayer::TAG_POP_DATABOOK && tag <= MainLayer::TAG_POP_LOGIN);
+           tag == MainLayer::TAG_FLASH || (tag >= MainLayer::TAG_POP_DATABOOK && tag <= MainLayer::TAG_POP_LOGIN);
 }
 
 } // namespace
@@ -388,8 +387,7 @@ void MainLayer::startEvolution(int newStage)
     AdController::hideBannerAd(0);
     setBGM();
     if (AudioEngineMN* s = sound()) s->seEvolution();
-    ParticleController::evolution(
-        this, engine::Vec2(engine::Director::getInstance()->getVisibleSize().width / 2, 0));
+    ParticleController::evolution(this, engine::Vec2(engine::Director::getInstance()->getVisibleSize().width / 2, 0));
     fadeInEffect();
 }
 
@@ -404,8 +402,8 @@ void MainLayer::fadeInEffect()
         if (swallow) {
             swallow->setSwallowTouches(true);
             swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-            engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-                swallow, made);
+            engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow,
+                                                                                                          made);
         }
         addChild(made, Z_FLASH, TAG_FLASH);
         flash = made.get();
@@ -414,12 +412,12 @@ void MainLayer::fadeInEffect()
     flash->setOpacity(0);
     flash->runAction(engine::Sequence::create(
         engine::DelayTime::create(TIME_FLASH_WAIT), engine::FadeIn::create(TIME_FLASH_IN),
-        engine::CallFunc::create([this] {
-            if (CharaMini* chara = getChara()) chara->evolusion(stage);
-            scheduleOnce([this](float dt) { replaceStage(dt); }, TIME_REPLACE_STAGE, "replaceStage");
-        }),
-        engine::DelayTime::create(TIME_FLASH_HOLD), engine::FadeOut::create(TIME_FLASH_OUT),
-        engine::RemoveSelf::create()));
+         engine::CallFunc::create([this] {
+             if (CharaMini* chara = getChara()) chara->evolusion(stage);
+             scheduleOnce([this](float dt) { replaceStage(dt); }, TIME_REPLACE_STAGE, "replaceStage");
+         }),
+         engine::DelayTime::create(TIME_FLASH_HOLD), engine::FadeOut::create(TIME_FLASH_OUT),
+         engine::RemoveSelf::create()));
 }
 
 void MainLayer::replaceStage(float)
@@ -451,14 +449,11 @@ void MainLayer::showStoryOP()
 
 void MainLayer::showStoryStage(int storyStage, int number)
 {
-    const StoryController::Type type =
-        storyStage == 0 ? StoryController::TYPE_OP : StoryController::TYPE_STAGE;
+    const StoryController::Type type = storyStage == 0 ? StoryController::TYPE_OP : StoryController::TYPE_STAGE;
     RefPtr<StoryController> story(new (std::nothrow) StoryController());
     if (!story || !story->init() || !story->init(type, storyStage, number)) return;
     StoryController* raw = story.get();
-    story->closeCallback = [this, raw](int closed) {
-        runClosing(raw, [this, closed] { callbackCloseStory(closed); });
-    };
+    story->closeCallback = [this, raw](int closed) { runClosing(raw, [this, closed] { callbackCloseStory(closed); }); };
     progressionBusy = true;
     if (CharaMini* chara = getChara()) chara->hide();
     addChild(story, Z_STORY, TAG_STORY);
@@ -523,8 +518,7 @@ void MainLayer::setDBUnlockFork()
     dm->setUnlockFork(true);
     dm->setDataForkNew(true);
     dm->saveDataAll();
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
-        CUSTOM_EVENT_MENU_DATA_CHECK_SHOW_NEW);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MENU_DATA_CHECK_SHOW_NEW);
 }
 
 void MainLayer::checkReviewPopShow()
@@ -578,9 +572,7 @@ void MainLayer::initCustomEvent()
         [this](engine::EventCustom*) { showHelpPopup(false); },
         [this](engine::EventCustom*) { showItemPopup(); },
         [this](engine::EventCustom*) { showShopPopup(); },
-        [this](engine::EventCustom* e) {
-            showGetPopup(requestItem(e, 0), requestItem(e, 1), requestItem(e, 2));
-        },
+        [this](engine::EventCustom* e) { showGetPopup(requestItem(e, 0), requestItem(e, 1), requestItem(e, 2)); },
         [this](engine::EventCustom* e) {
             showUnlockPopup(requestItem(e, 0), requestItem(e, 1), requestItem(e, 2));
         },
@@ -610,15 +602,13 @@ void MainLayer::removeCustomEvent()
     // Only this screen's own listeners go: the next screen may already
     // listen to the same names.
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    for (engine::EventListenerCustom* listener : customListeners_)
-        dispatcher->removeEventListener(listener);
+    for (engine::EventListenerCustom* listener : customListeners_) dispatcher->removeEventListener(listener);
     customListeners_.clear();
 }
 
 void MainLayer::menuEventExpLarge()
 {
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
-        CUSTOM_EVENT_EXP_COUNTER_ADD_SP);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(CUSTOM_EVENT_EXP_COUNTER_ADD_SP);
     stopGame();
     if (StoryImage* image = getStoryImage()) image->show(stage);
 }
@@ -768,9 +758,7 @@ void MainLayer::showHelpPopup(bool automatic)
     }
     help->init(automatic);
     HelpPop* raw = help.get();
-    help->closeCallback = [this, raw](bool first) {
-        runClosing(raw, [this, first] { closeHelpCallback(first); });
-    };
+    help->closeCallback = [this, raw](bool first) { runClosing(raw, [this, first] { closeHelpCallback(first); }); };
     addPopup(help, TAG_POP_HELP, Z_POP);
 }
 
@@ -787,9 +775,7 @@ void MainLayer::showEvolusionPopup()
     }
     pop->init(stage);
     EvolutionPop* raw = pop.get();
-    pop->closeCallback = [this, raw](int r) {
-        runClosing(raw, [this, r] { callbackEvolusionPopupClose(r); });
-    };
+    pop->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { callbackEvolusionPopupClose(r); }); };
     addPopup(pop, TAG_POP_EVOLUTION, Z_POP);
     pop->startShowPopup();
 }
@@ -803,9 +789,7 @@ void MainLayer::showGetPopup(int item, int scene, int kind)
     if (kind == 1)
         pop->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { closePopupGeneral(r); }); };
     else if (kind == 2)
-        pop->closeCallback = [this, raw](int r) {
-            runClosing(raw, [this, r] { closePopupWithEvolusion(r); });
-        };
+        pop->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { closePopupWithEvolusion(r); }); };
     addPopup(pop, TAG_POP_GET, Z_POP_TOP);
     pop->startShowPopup();
 }

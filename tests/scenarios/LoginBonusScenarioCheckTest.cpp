@@ -36,7 +36,8 @@ json loginPicture(const json& main)
 std::string texts(const json& node)
 {
     std::string all = node.value("text", "");
-    for (const auto& c : node["children"]) all += "|" + texts(c);
+    for (const auto& c : node["children"])
+        all += "|" + texts(c);
     return all;
 }
 
@@ -56,7 +57,8 @@ TEST(ScenarioCheck, login_bonus)
     EXPECT_TRUE(childWithTag(calendar, 12).is_null()) << "a returning player gets no opening";
     ASSERT_EQ(childWithTag(calendar, 37)["class"], "LoginBonusPop");
     const json cells = loginPicture(calendar);
-    for (int day = 1; day <= 7; ++day) EXPECT_FALSE(childWithTag(cells, day).is_null()) << "cell " << day;
+    for (int day = 1; day <= 7; ++day)
+        EXPECT_FALSE(childWithTag(cells, day).is_null()) << "cell " << day;
     EXPECT_FALSE(childWithTag(cells, 15).is_null()) << "day 1 stamped";
     EXPECT_FALSE(childWithTag(cells, 16).is_null()) << "day 2 stamped";
     EXPECT_FALSE(childWithTag(cells, 17).is_null()) << "today, day 3, across the year's end";

@@ -75,8 +75,7 @@ protected:
     static Value list(std::initializer_list<int> items)
     {
         ValueVector v;
-        for (int i : items)
-            v.emplace_back(i);
+        for (int i : items) v.emplace_back(i);
         return Value(std::move(v));
     }
 
@@ -105,8 +104,8 @@ TEST_F(MainLayerTest, EntryDecidesBetweenTheOpeningAndTheGame)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        todaysBonusTaken();
         dm().setInitPlay(1, c.openingSeen);
+        todaysBonusTaken();
         MainLayer* main = build(c.from);
         ASSERT_NE(main, nullptr);
         EXPECT_EQ(story(main) != nullptr, c.opening);
