@@ -384,3 +384,16 @@ inline constexpr float SEC_RESHOW_INFO_CHARA_DEBUG = 10.0f;
 inline constexpr float SEC_SHOW_AD_CHARA_DEBUG = 60.0f;
 inline constexpr float SEC_RESHOW_AD_CHARA_DEBUG = 30.0f;
 inline constexpr float SEC_RELOAD_AD_CHARA = 10.0f;
+
+// rewards: the daily login bonus
+// A game day begins at this local hour; two checks closer than the cool time
+// never grant twice.
+inline constexpr int HOUE_DATE_CHANGE = 5;
+inline constexpr int SEC_DATE_CHANGE_COOL_TIME = 900;
+
+// mainscreen: the bonus stage
+// Gems one bonus stage costs, and how long its shaking lasts.
+inline constexpr int ITEM_NUM_PLAY_BONUSSTAGE = 5;
+inline constexpr float SEC_BONUS_TIME = 10.0f;
+// The shake counter of the developer build (DEBUG_SHOW_SHAKE_COUNT).
+inline constexpr const char* TXT_DEBUG_SHAKE_COUNT = "シェイク[ %d ]回";

@@ -13,23 +13,31 @@
 #include "game/frame/GameConst.h"
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
+#include "game/frame/NativeExt.h"
 #include "game/frame/ParamLoader.h"
+#include "game/frame/TextFormat.h"
 #include "game/frame/TransScenes.h"
 #include "game/front/HelpPop.h"
 #include "game/mainscreen/BackLayer.h"
+#include "game/mainscreen/BonusLayer.h"
 #include "game/mainscreen/CharaMini.h"
 #include "game/mainscreen/EsaController.h"
 #include "game/mainscreen/ExpCounter.h"
 #include "game/mainscreen/ExpLRecoverController.h"
+#include "game/mainscreen/ItemPop.h"
 #include "game/mainscreen/MenuLayer.h"
 #include "game/mainscreen/UpperMenu.h"
 #include "game/rewards/AdCharaController.h"
 #include "game/rewards/EvolutionPop.h"
 #include "game/rewards/GetPop.h"
 #include "game/rewards/InfoCharaController.h"
+#include "game/rewards/LoginBonusPop.h"
+#include "game/rewards/LoginBonusResultPop.h"
+#include "game/rewards/LoginManager.h"
 #include "game/story/StoryController.h"
 #include "game/story/StoryImage.h"
 #include "game/toolkit/MMBasePopup.h"
+#include "game/toolkit/MMDeviceShake.h"
 #include "game/toolkit/MMRandom.h"
 #include "game/toolkit/MMUI.h"
 #include "game/toolkit/ParticleController.h"
@@ -180,7 +188,7 @@ bool MainLayer::init(int from)
         ad->init(this, Z_AD_CHARA);
         addChild(ad, Z_AD_CHARA, TAG_AD_CHARA);
     }
-    // The login-bonus checker joins the screen here once it is built.
+    if (auto login = makeNode<LoginManager>()) addChild(login, Z_LOGIN, TAG_LOGIN);
     checkStart();
     return true;
 }
@@ -243,7 +251,10 @@ void MainLayer::checkStart()
         return;
     }
     playBGM();
-    // The login bonus is checked here once its checker is on the screen.
+    if (const int day = checkLoginManager(); day > 0) {
+        showLoginBonusPopup(day);
+        return;
+    }
     startGame();
 }
 
@@ -705,8 +716,12 @@ void MainLayer::closeItemPopup(int result)
 
 void MainLayer::closeHelpCallback(bool automatic)
 {
-    // On the first play the login bonus is checked here once its checker is built.
-    if (!automatic) showInterstitialClosePop();
+    if (automatic) {
+        // The first play's help pager: the first login bonus follows it.
+        if (const int day = checkLoginManager(); day > 0) showLoginBonusPopup(day);
+    } else {
+        showInterstitialClosePop();
+    }
     startGame();
 }
 
@@ -722,7 +737,17 @@ void MainLayer::closeUnlockResultPopup(int, int)
 
 void MainLayer::checkLoginManagerEvent()
 {
-    // The login bonus is checked here once its checker is on the screen.
+    if (const int day = checkLoginManager(); day > 0) showLoginBonusPopup(day);
+}
+
+int MainLayer::checkLoginManager()
+{
+    auto* login = dynamic_cast<LoginManager*>(getChildByTag(TAG_LOGIN));
+    if (!login) return 0;
+    // A calendar that is up grants its day when its result shows; until then
+    // the day is still due, and a second calendar would offer it again.
+    if (dynamic_cast<LoginBonusPop*>(getChildByTag(TAG_POP_LOGIN))) return 0;
+    return login->checkLogin();
 }
 
 void MainLayer::transDressSceneEvent()
@@ -845,7 +870,20 @@ void MainLayer::showScPopup()
 
 void MainLayer::showItemPopup()
 {
-    notBuiltYet("the bonus-stage item popup");
+    if (auto* open = dynamic_cast<ItemPop*>(getChildByTag(TAG_POP_ITEM)); open && !open->isClosing()) {
+        open->startShowPopup();
+        return;
+    }
+    stopGame();
+    RefPtr<ItemPop> pop(new (std::nothrow) ItemPop());
+    if (!pop || !pop->init()) {
+        startGame();
+        return;
+    }
+    ItemPop* raw = pop.get();
+    pop->callback = [this, raw](int r) { runClosing(raw, [this, r] { closeItemPopup(r); }); };
+    addPopup(pop, TAG_POP_ITEM, Z_POP);
+    pop->startShowPopup();
 }
 
 void MainLayer::showDatabookPopup()
@@ -881,14 +919,33 @@ void MainLayer::showUnlockResultPopup(int, int)
     notBuiltYet("the unlock result popup");
 }
 
-void MainLayer::showLoginBonusPopup(int)
+void MainLayer::showLoginBonusPopup(int day)
 {
-    notBuiltYet("the login bonus calendar");
+    stopGame();
+    RefPtr<LoginBonusPop> pop(new (std::nothrow) LoginBonusPop());
+    if (!pop || !pop->init()) {
+        startGame();
+        return;
+    }
+    pop->init(day);
+    // No close callback: the calendar reports through its result request.
+    addPopup(pop, TAG_POP_LOGIN, Z_POP_TOP);
+    pop->startShowPopup();
 }
 
-void MainLayer::showLoginBonusResultPopup(int)
+void MainLayer::showLoginBonusResultPopup(int day)
 {
-    notBuiltYet("the login bonus result");
+    stopGame();
+    RefPtr<LoginBonusResultPop> pop(new (std::nothrow) LoginBonusResultPop());
+    if (!pop || !pop->init()) {
+        startGame();
+        return;
+    }
+    pop->init(day);
+    LoginBonusResultPop* raw = pop.get();
+    pop->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { closePopupGeneral(r); }); };
+    addPopup(pop, TAG_POP_LOGIN, Z_POP_TOP);
+    pop->startShowPopup();
 }
 
 void MainLayer::showSeriesWebPopup()
@@ -903,7 +960,84 @@ void MainLayer::showOwnInstPopup()
 
 void MainLayer::startReadyBonus()
 {
-    notBuiltYet("the bonus stage");
+    stopGame();
+    // One bonus stage at a time.
+    if (getChildByTag(TAG_BONUS)) return;
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchCustomEvent(CUSTOM_EVENT_INFOCHARA_SHOW_CANCEL);
+    dispatcher->dispatchCustomEvent(CUSTOM_EVENT_ADCHARA_SHOW_CANCEL);
+    if (UpperMenu* upper = getUpperMenu()) upper->setVisible(false);
+    if (MenuLayer* menu = getMenu()) menu->setMenuVisible(false);
+    if (ExpCounter* counter = getExpCounter()) counter->setVisible(false);
+    auto bonus = makeNode<BonusLayer>();
+    if (!bonus) {
+        endBonus();
+        return;
+    }
+    BonusLayer* raw = bonus.get();
+    bonus->endCallback = [this, raw](bool readyDone) {
+        runClosing(raw, [this, readyDone] { endBonusContDownCallback(readyDone); });
+    };
+    addChild(bonus, Z_BONUS, TAG_BONUS);
+    bonus->startCountDown(true, 1);
+}
+
+void MainLayer::endBonusContDownCallback(bool readyDone)
+{
+    if (readyDone)
+        setDeviceShake();
+    else
+        endBonus();
+}
+
+void MainLayer::setDeviceShake()
+{
+    if (getChildByTag(TAG_DEVICE_SHAKE)) return;
+    auto shake = makeNode<MMDeviceShake>();
+    if (!shake) return;
+    shake->readingsPerShake = 2;
+    shake->shakeCallback = [this](int count) { dsCountCallback(count); };
+    addChild(shake, Z_DEVICE_SHAKE, TAG_DEVICE_SHAKE);
+    if constexpr (DEBUG_SHOW_SHAKE_COUNT) {
+        const engine::Size vs = engine::Director::getInstance()->getVisibleSize();
+        if (auto box = MMUI::createColorLayer(engine::Size(500, 120), engine::Color4B(255, 255, 255, 200),
+                                              engine::Vec2(vs.width / 2 - 250, 540)))
+            addChild(box, Z_SHAKE_BOX, TAG_SHAKE_BOX);
+        if (auto label = MMUI::createLabel(TextFormat::fill(TXT_DEBUG_SHAKE_COUNT, 0),
+                                           engine::Vec2(vs.width / 2, 600), 40, "", engine::Color3B::black()))
+            addChild(label, Z_SHAKE_LABEL, TAG_SHAKE_LABEL);
+    }
+}
+
+void MainLayer::dsCountCallback(int count)
+{
+    if (EsaController* esa = getEsaController()) {
+        esa->fall(true);
+        // The floor is saved as it fills: a kill during the bonus keeps what fell.
+        if (GameDM* dm = store()) dm->saveSubData();
+    }
+    if constexpr (DEBUG_SHOW_SHAKE_COUNT) {
+        if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(TAG_SHAKE_LABEL)))
+            label->setString(TextFormat::fill(TXT_DEBUG_SHAKE_COUNT, count));
+    } else {
+        (void)count;
+    }
+}
+
+void MainLayer::endBonus()
+{
+    NativeExt::NativeLink::vibration();
+    if (engine::Node* shake = getChildByTag(TAG_DEVICE_SHAKE)) shake->removeFromParentAndCleanup(true);
+    if (UpperMenu* upper = getUpperMenu()) upper->setVisible(true);
+    if (MenuLayer* menu = getMenu()) menu->setMenuVisible(true);
+    if (ExpCounter* counter = getExpCounter()) counter->setVisible(true);
+    if (EsaController* esa = getEsaController()) esa->saveDB();
+    playBGM();
+    startGame();
+    if constexpr (DEBUG_SHOW_SHAKE_COUNT) {
+        if (engine::Node* box = getChildByTag(TAG_SHAKE_BOX)) box->removeFromParentAndCleanup(true);
+        if (engine::Node* label = getChildByTag(TAG_SHAKE_LABEL)) label->removeFromParentAndCleanup(true);
+    }
 }
 
 // --- helpers

@@ -56,6 +56,8 @@ public:
     static constexpr int TAG_FLASH = 18, Z_FLASH = 300;
     static constexpr int TAG_EXPL_RECOVER = 19, Z_EXPL_RECOVER = 1000;
     static constexpr int TAG_LOGIN = 39, Z_LOGIN = -10;
+    static constexpr int TAG_SHAKE_BOX = 40, Z_SHAKE_BOX = 999;
+    static constexpr int TAG_SHAKE_LABEL = 41, Z_SHAKE_LABEL = 1000;
     // Popups.
     static constexpr int TAG_POP_DATABOOK = 20;
     static constexpr int TAG_POP_SETTING = 21;
@@ -156,6 +158,16 @@ public:
     void showSeriesWebPopup();
     void showOwnInstPopup();
     void startReadyBonus();
+
+    // --- the bonus stage
+    void endBonusContDownCallback(bool readyDone);
+    void setDeviceShake();
+    void dsCountCallback(int count);
+    void endBonus();
+
+    // --- the login bonus
+    // The streak day due now, 0 when none is or its calendar is already up.
+    int checkLoginManager();
 
     // --- children
     BackLayer* getBackLayer(int tag) const;

@@ -114,8 +114,9 @@ TEST(ScenarioCheck, gacha)
     // The state files.
     EXPECT_EQ(mapValue("CV_data_game", "GachaEnable"), "0");
     EXPECT_EQ(mapValue("CV_data_game", "GachaMovieCount"), "1");
+    // A new player's 5 gems and the first day's login bonus (1 gem) come first.
     const std::pair<int, int> paid(std::stoi(mapValue("CV_data_sub", "ItemMedal")),
-                                   std::stoi(mapValue("CV_data_sub", "ItemGem")) - 5);
+                                   std::stoi(mapValue("CV_data_sub", "ItemGem")) - 5 - 1);
     EXPECT_TRUE(twoPrizeTotals().count(paid))
         << "two prizes: " << paid.first << " medals, " << paid.second << " gems";
     const auto store = engine::plist::readMapFile(scenarioDir() + "/data/UserDefault.plist");

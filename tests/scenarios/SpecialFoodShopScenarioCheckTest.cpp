@@ -55,7 +55,8 @@ TEST(ScenarioCheck, special_food_shop)
     EXPECT_TRUE(childWithTag(mainLayer("shop_closed.json"), 25).is_null());
 
     EXPECT_EQ(mapValue(GameDM::FILE_SUB, "FoodSpecial"), "3") << "refilled by the video";
-    EXPECT_EQ(mapValue(GameDM::FILE_SUB, "ItemGem"), "13") << "5 to start, 3 by video, 5 in the pack";
+    EXPECT_EQ(mapValue(GameDM::FILE_SUB, "ItemGem"), "14")
+        << "5 to start, 1 from the first login bonus, 3 by video, 5 in the pack";
     EXPECT_EQ(mapValue(GameDM::FILE_GAME, "MovieAdEnable01"), "0") << "the shop video rests";
 
     const json missing = testsupport::loadScenarioDump("shop_missing.json");

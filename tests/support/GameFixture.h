@@ -130,6 +130,15 @@ protected:
     }
 
     GameDM& dm() { return *root->gameDM; }
+
+    // The day's login bonus was already taken, so a main screen built now
+    // starts the game instead of opening the calendar.
+    void todaysBonusTaken()
+    {
+        dm().setLoginTimeT(static_cast<time_t>(kStartEpoch));
+        dm().setLoginDays(1);
+        dm().saveGameData();
+    }
     engine::Size visible() const { return director->getVisibleSize(); }
 
     // One finger: began, then ended, at a design point.

@@ -11,6 +11,8 @@
 #include "game/mainscreen/ExpCounter.h"
 #include "game/rewards/EvolutionPop.h"
 #include "game/rewards/GetPop.h"
+#include "game/rewards/LoginBonusPop.h"
+#include "game/rewards/LoginBonusResultPop.h"
 #include "game/story/StoryController.h"
 
 #include "engine/io/Plist.h"
@@ -42,9 +44,11 @@ protected:
         return layer.get();
     }
 
+    // Today's login bonus was granted already: no calendar opens.
     // A returning player: the opening and stage 1's first story were seen.
     void returningPlayer(int stage = 1)
     {
+        todaysBonusTaken();
         dm().setInitPlay(1, true);
         dm().setCharaStageNow(stage);
         dm().setUnlockStoryNowStage(0, true);
@@ -94,6 +98,7 @@ TEST_F(MainLayerTest, EntryDecidesBetweenTheOpeningAndTheGame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dm().setInitPlay(1, c.openingSeen);
+        todaysBonusTaken();
         MainLayer* main = build(c.from);
         ASSERT_NE(main, nullptr);
         EXPECT_EQ(story(main) != nullptr, c.opening);
@@ -126,6 +131,17 @@ TEST_F(MainLayerTest, FirstPlayRunsOpeningStoryHelpThenTheGame)
 
     ASSERT_TRUE(help->closeCallback);
     help->closeCallback(true);
+    help->removeFromParent(); // as the pager does after its callback
+    // The first login bonus follows the first help pager; the game runs once its result closes.
+    auto* calendar = dynamic_cast<LoginBonusPop*>(main->getChildByTag(MainLayer::TAG_POP_LOGIN));
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->getDay(), 1);
+    EXPECT_FALSE(main->running);
+    runSeconds(3);
+    auto* result = dynamic_cast<LoginBonusResultPop*>(main->getChildByTag(MainLayer::TAG_POP_LOGIN));
+    ASSERT_NE(result, nullptr);
+    result->startClosePopup(1);
+    runSeconds(0.5);
     EXPECT_TRUE(main->running);
 }
 
@@ -272,7 +288,7 @@ TEST_F(MainLayerTest, HubOpensPopupsAndLaterPartsLeaveTheGameRunning)
     ASSERT_TRUE(main->running);
 
     // Requests for what this build does not have yet leave the game running.
-    for (const char* name : {CUSTOM_EVENT_MENU_MAIN_SETTING, CUSTOM_EVENT_MENU_MAIN_SHOP, CUSTOM_EVENT_MENU_MAIN_DATA,
+    for (const char* name : {CUSTOM_EVENT_MENU_MAIN_SETTING, CUSTOM_EVENT_MENU_MAIN_DATA,
                              CUSTOM_EVENT_TRANS_DRESS_SCENE, CUSTOM_EVENT_TRANS_GACHA_SCENE}) {
         dispatch(name);
         EXPECT_TRUE(main->running) << name;

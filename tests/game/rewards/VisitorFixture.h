@@ -86,6 +86,7 @@ protected:
     // A player past the first play, whose visitor starts were stored ago seconds back.
     void returningPlayer(double infoAgo, double adAgo)
     {
+        todaysBonusTaken();
         dm().setInitPlay(1, true);
         dm().saveDataAll();
         storeStart(MMTIMER_NO_INFO_CHARA, infoAgo);

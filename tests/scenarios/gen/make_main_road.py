@@ -27,6 +27,8 @@ for _ in range(3):
     s.say("wait 1.5")
 s.say("dump tree road_help_last.json")
 s.say("tapnode /-1/22/3")
+s.say("# the first login bonus follows the first help pager")
+s.take_login_bonus()
 s.say("wait 1")
 s.say("dump tree road_running.json")
 s.say("# 20 pieces fall in 50 s; fifteen of them reach the half mark")

@@ -12,6 +12,8 @@ W, H = 751.5, 1336.0
 STORY = "/-1/12"           # the story player on the main layer
 RIGHT = STORY + "/4/0/5"   # talk window -> frame -> right arrow
 CLOSE = STORY + "/4/0/7"   # talk window -> frame -> close
+LOGIN = "/-1/37"           # the login calendar, then its result
+LOGIN_CLOSE = LOGIN + "/300/301/1"  # backdrop -> picture -> the result's close
 
 # Experience to fill each stage's gauge and per piece of food (db_stage_param).
 CAPACITY = {1: 300, 2: 600, 3: 900, 4: 1200, 5: 1600, 6: 2000, 7: 2500, 8: 3000,
@@ -62,9 +64,17 @@ class Script:
         self.say("foreground")
         self.say("wait 0.5")
 
+    def take_login_bonus(self):
+        """The login calendar of a new game day: its stamp falls, the result
+        opens with the grant, and its close button lets the game run."""
+        self.say("wait 3.2")
+        self.say(f"tapnode {LOGIN_CLOSE}")
+        self.say("wait 0.5")
+
     def start_new_game(self):
         """From the first frame to the main screen of a new player, through
-        the opening, stage 1's first story and the help pager."""
+        the opening, stage 1's first story, the help pager and the first
+        login bonus."""
         self.say("frames 2")
         self.say("wait 6")
         self.say("tap 375 700")
@@ -76,6 +86,7 @@ class Script:
             self.say("tapnode /-1/22/2")
             self.say("wait 1.5")
         self.say("tapnode /-1/22/3")
+        self.take_login_bonus()
         # the first piece falls 2.5 s later and starts the fall clock that
         # time away is counted from
         self.say("wait 3")
