@@ -33,15 +33,9 @@ EventDispatcher* dispatcher()
     return Director::getInstance()->getEventDispatcher();
 }
 
-GameDM* store()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->gameDM.get() : nullptr;
-}
-
 bool offerStored()
 {
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     return !dm || dm->isMovieAd01Enable();
 }
 
@@ -179,7 +173,7 @@ void ShopMovieAdButton::timerEventCallback(Ref*, int count)
     if (count <= 0) return;
     stopTimer();
     setMovieButtonEnabled(true);
-    if (GameDM* dm = store()) {
+    if (GameDM* dm = InitScene::store()) {
         dm->setMovieAd01Enable(true);
         dm->saveGameData();
     }
@@ -243,7 +237,7 @@ void ShopMovieAdButton::movieComplete(bool watched)
     unschedule(kGraceKey);
     RefPtr<Node> keep(this);
     if (watched) {
-        if (GameDM* dm = store()) {
+        if (GameDM* dm = InitScene::store()) {
             dm->setItemGem(InAppPurchaseForCustom::creditedGems(dm->getItemGem(), ITEM_NUM_MOVIE_RECOVERY));
             dm->setMovieAd01Enable(false);
         }
@@ -254,7 +248,7 @@ void ShopMovieAdButton::movieComplete(bool watched)
             startTimer();
         }
         // The gems first: a kill between the two saves costs a rest, never the gems.
-        if (GameDM* dm = store()) {
+        if (GameDM* dm = InitScene::store()) {
             dm->saveSubData();
             dm->saveGameData();
         }

@@ -26,12 +26,6 @@ EventDispatcher* dispatcher()
     return Director::getInstance()->getEventDispatcher();
 }
 
-GameDM* store()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->gameDM.get() : nullptr;
-}
-
 InAppPurchaseForCustom* purchaseLogic()
 {
     InitScene* root = InitScene::sharedInstance();
@@ -223,7 +217,7 @@ void ShopPopup::startBalloonAction(const Vec2& pos, int tag)
 
 int ShopPopup::getCount() const
 {
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     return dm ? dm->getItemGem() : 0;
 }
 

@@ -21,21 +21,15 @@ using engine::Vec2;
 
 namespace {
 
-MMRandom* randomSource()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->random.get() : nullptr;
-}
-
 float drawFloat(float min, float max)
 {
-    MMRandom* r = randomSource();
+    MMRandom* r = InitScene::randomSource();
     return r ? r->randomFloatAtOnce(min, max) : min;
 }
 
 int drawInt(int min, int max)
 {
-    MMRandom* r = randomSource();
+    MMRandom* r = InitScene::randomSource();
     return r ? r->randomIntAtOnce(min, max) : min;
 }
 

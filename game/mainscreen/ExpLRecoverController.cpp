@@ -23,12 +23,6 @@ EventDispatcher* dispatcher()
     return Director::getInstance()->getEventDispatcher();
 }
 
-GameDM* store()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->gameDM.get() : nullptr;
-}
-
 } // namespace
 
 ExpLRecoverController::ExpLRecoverController() = default;
@@ -99,7 +93,7 @@ bool ExpLRecoverController::isPopupOpen() const
 
 bool ExpLRecoverController::checkShowExpLRecoverPopup(EventCustom*)
 {
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     if (!dm || dm->getFoodSpecial() != 0) return false;
     // A second request while the popup is up opens no second one.
     if (ExpLRecoverPop* open = getPopup(); open && !open->isClosing()) return true;
@@ -142,7 +136,7 @@ void ExpLRecoverController::setExpLRecoverAllFromMovie(EventCustom*)
 {
     // The refill and the start of the rest period are saved now; only the
     // item-received popup waits, so a kill in between loses nothing.
-    if (GameDM* dm = store()) {
+    if (GameDM* dm = InitScene::store()) {
         dm->setFoodSpecial(MAX_FOOD_SPECIAL);
         dm->saveSubData();
     }

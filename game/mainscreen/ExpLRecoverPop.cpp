@@ -24,15 +24,9 @@ EventDispatcher* dispatcher()
     return Director::getInstance()->getEventDispatcher();
 }
 
-GameDM* store()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->gameDM.get() : nullptr;
-}
-
 bool stockFull()
 {
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     return dm && dm->getFoodSpecial() >= MAX_FOOD_SPECIAL;
 }
 
@@ -197,7 +191,7 @@ void ExpLRecoverPop::pressMovie()
 
 void ExpLRecoverPop::recoverExpLItem()
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm) return;
     const int gems = dm->getItemGem();
     if (gems < ITEM_NUM_RECOVERY_EXP_L) {

@@ -25,12 +25,6 @@ namespace {
 constexpr const char* kGuardKey = "ExpLargeButton.guard";
 constexpr int kActionTagWiggle = 61;
 
-GameDM* store()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->gameDM.get() : nullptr;
-}
-
 EventDispatcher* dispatcher()
 {
     return Director::getInstance()->getEventDispatcher();
@@ -71,7 +65,7 @@ bool ExpLargeButton::init()
     if (!MainMenuButton::init()) return false;
     initCustomEvent();
     initMenu();
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     setSpFoodNum(dm ? dm->getFoodSpecial() : MAX_FOOD_SPECIAL);
     initTime();
     initTimer();
@@ -144,7 +138,7 @@ void ExpLargeButton::initTimer()
     timer_->initTimer(MMTIMER_NO_SP_FOOD);
     timer_->remainCallback = [this](MMTimeRecovery* t, int seconds) { timerCountCallback(t, seconds); };
     timer_->recoveryCallback = [this](MMTimeRecovery* t, int intervals) { timerEventCallback(t, intervals); };
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     if (dm && dm->getFoodSpecial() < MAX_FOOD_SPECIAL) startTimer();
 }
 
@@ -155,7 +149,7 @@ void ExpLargeButton::startTimer()
     // came back while the app was closed are credited at once.
     if (timer_) timer_->setTimer(recoveryInterval(), false, true);
     // That first check may have filled the stock: nothing left to count.
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     if (dm && dm->getFoodSpecial() >= MAX_FOOD_SPECIAL) {
         stopTimer();
         hideTime();
@@ -199,7 +193,7 @@ void ExpLargeButton::setSpFoodNum(int n)
 
 void ExpLargeButton::initSpFoodNum()
 {
-    if (const GameDM* dm = store()) setSpFoodNum(dm->getFoodSpecial());
+    if (const GameDM* dm = InitScene::store()) setSpFoodNum(dm->getFoodSpecial());
 }
 
 void ExpLargeButton::startSpFoodAction()
@@ -228,7 +222,7 @@ void ExpLargeButton::stopSpFoodAction()
 
 bool ExpLargeButton::useSpFood()
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm) return false;
     const int s = dm->getFoodSpecial();
     if (s < 1) return false;
@@ -263,7 +257,7 @@ void ExpLargeButton::setTime(int seconds)
 
 void ExpLargeButton::timerEventCallback(Ref*, int intervals)
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm || intervals <= 0) return;
     int t = intervals + dm->getFoodSpecial();
     if (t < MAX_FOOD_SPECIAL) {
@@ -286,7 +280,7 @@ void ExpLargeButton::allRecoverEvent(EventCustom*)
 
 void ExpLargeButton::allRecover()
 {
-    if (GameDM* dm = store()) {
+    if (GameDM* dm = InitScene::store()) {
         dm->setFoodSpecial(MAX_FOOD_SPECIAL);
         dm->saveSubData();
     }

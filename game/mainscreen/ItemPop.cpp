@@ -16,12 +16,6 @@ using namespace engine;
 
 namespace {
 
-GameDM* store()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->gameDM.get() : nullptr;
-}
-
 void buttonSound()
 {
     InitScene* root = InitScene::sharedInstance();
@@ -116,7 +110,7 @@ void ItemPop::initMenu()
 
 void ItemPop::playPressed()
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm || dm->getItemGem() < ITEM_NUM_PLAY_BONUSSTAGE) {
         // Too few gems: to the shop, nothing spent.
         finish(CALLBACK_TYPE_SHOP);
@@ -144,7 +138,7 @@ void ItemPop::updateCount()
     Sprite* picture = getPopup();
     auto* label = picture ? dynamic_cast<Label*>(picture->getChildByTag(TAG_GEM_COUNT)) : nullptr;
     if (!label) return;
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     label->setString(TextFormat::fill("%s %s",
                                       MMUtil::convertCommaSeparatedNumber(dm ? dm->getItemGem() : 0, 3),
                                       ParamLoader::getParamText(TEXT_UNIT)));
@@ -152,7 +146,7 @@ void ItemPop::updateCount()
 
 void ItemPop::useGem(int n)
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm) return;
     dm->addItemGem(-n);
     dm->saveSubData();

@@ -58,24 +58,6 @@ template <class T> RefPtr<T> makeNode()
     return p;
 }
 
-GameDM* store()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->gameDM.get() : nullptr;
-}
-
-AudioEngineMN* sound()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->audioEngine.get() : nullptr;
-}
-
-TransScenes* navigator()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->transScenes.get() : nullptr;
-}
-
 // Item i of a request list; 0 when the list is shorter.
 int requestItem(const engine::EventCustom* e, size_t i)
 {
@@ -148,7 +130,7 @@ bool MainLayer::init()
 bool MainLayer::init(int from)
 {
     fromType = from;
-    if (GameDM* dm = store()) stage = dm->getCharaStageNow();
+    if (GameDM* dm = InitScene::store()) stage = dm->getCharaStageNow();
     setBGM();
 
     if (auto back = makeNode<BackLayer>(); back && back->init(BackLayer::TYPE_BACK, stage))
@@ -244,9 +226,9 @@ AdCharaController* MainLayer::getAdCharaController() const
 
 void MainLayer::checkStart()
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if ((dm && !dm->isInitPlay(1)) || fromType == FROM_ENDING) {
-        if (AudioEngineMN* s = sound()) s->bgmOpening();
+        if (AudioEngineMN* s = InitScene::sound()) s->bgmOpening();
         showStoryOP();
         return;
     }
@@ -369,7 +351,7 @@ void MainLayer::startExpUpEvent(int mark)
 bool MainLayer::checkStoryEvent()
 {
     debugLog("[BugCheck]:[MainLayer::checkStoryEvent][init]");
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     const int limit = std::min(gaugeMark, STAGE_STORY_NUM);
     debugLog("[BugCheck]:[MainLayer::checkStoryEvent][100]");
     for (int i = 1; dm && i <= limit - 1; ++i) {
@@ -386,7 +368,7 @@ bool MainLayer::checkStoryEvent()
     debugLog("[BugCheck]:[MainLayer::checkStoryEvent][200]");
     if (gaugeMark > STAGE_STORY_NUM) {
         debugLog("[BugCheck]:[MainLayer::checkStoryEvent][進化あり]");
-        if (AudioEngineMN* s = sound()) s->stopBgm();
+        if (AudioEngineMN* s = InitScene::sound()) s->stopBgm();
         progressionBusy = true;
         checkEvolusion();
         return true;
@@ -413,7 +395,7 @@ void MainLayer::checkEvolusion()
         }
         leaving = true;
         removeCustomEvent();
-        if (TransScenes* nav = navigator()) nav->toEndingScene(stage - STAGE_NORMAL);
+        if (TransScenes* nav = InitScene::navigator()) nav->toEndingScene(stage - STAGE_NORMAL);
         return;
     }
     startEvolution(stage + 1);
@@ -423,7 +405,7 @@ void MainLayer::startEvolution(int newStage)
 {
     progressionBusy = true;
     stage = std::clamp(newStage, 1, STAGE_ALL);
-    if (GameDM* dm = store()) {
+    if (GameDM* dm = InitScene::store()) {
         // The new stage and its empty gauge are saved together, so that a
         // kill during the flash never gives the new stage a full gauge.
         dm->setCharaStageNow(stage);
@@ -435,7 +417,7 @@ void MainLayer::startEvolution(int newStage)
     if (EsaController* esa = getEsaController()) esa->updateStage(stage);
     AdController::hideBannerAd(0);
     setBGM();
-    if (AudioEngineMN* s = sound()) s->seEvolution();
+    if (AudioEngineMN* s = InitScene::sound()) s->seEvolution();
     ParticleController::evolution(
         this, engine::Vec2(engine::Director::getInstance()->getVisibleSize().width / 2, 0));
     fadeInEffect();
@@ -521,7 +503,7 @@ void MainLayer::callbackCloseStory(int type)
         return;
     }
     if (type != StoryController::TYPE_STAGE) return;
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (dm && !dm->isInitPlay(1)) {
         dm->setInitPlay(1, true);
         setDBUnlockStage(stage, 0);
@@ -550,7 +532,7 @@ void MainLayer::callbackEvolusionPopupClose(int)
 
 void MainLayer::setDBUnlockStage(int storyStage, int story)
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm) return;
     if (!dm->isUnlockStory(storyStage, story)) {
         dm->setUnlockStory(storyStage, story, true);
@@ -566,7 +548,7 @@ void MainLayer::setDBUnlockStage(int storyStage, int story)
 
 void MainLayer::setDBUnlockFork()
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm || dm->isUnlockFork()) return;
     dm->setUnlockFork(true);
     dm->setDataForkNew(true);
@@ -578,7 +560,7 @@ void MainLayer::setDBUnlockFork()
 void MainLayer::checkReviewPopShow()
 {
     if (stage != 1) {
-        if (GameDM* dm = store()) {
+        if (GameDM* dm = InitScene::store()) {
             dm->setEvolutionCount(dm->getEvolutionCount() + 1);
             dm->saveMainData();
         }
@@ -596,7 +578,7 @@ void MainLayer::setBGM()
 void MainLayer::playBGM()
 {
     if (stageBgmName.empty()) return;
-    if (AudioEngineMN* s = sound()) s->playBGMCV(stageBgmName, true);
+    if (AudioEngineMN* s = InitScene::sound()) s->playBGMCV(stageBgmName, true);
 }
 
 // --- the hub
@@ -615,11 +597,11 @@ void MainLayer::initCustomEvent()
         [this](engine::EventCustom*) { showScPopup(); },
         [this](engine::EventCustom*) { menuEventExpLarge(); },
         [this](engine::EventCustom*) {
-            if (GameDM* dm = store()) dm->saveSubData();
+            if (GameDM* dm = InitScene::store()) dm->saveSubData();
             showItemPopup();
         },
         [this](engine::EventCustom*) {
-            if (GameDM* dm = store()) dm->saveSubData();
+            if (GameDM* dm = InitScene::store()) dm->saveSubData();
             showDatabookPopup();
         },
         [this](engine::EventCustom*) { menuEventDebug(); },
@@ -678,7 +660,7 @@ void MainLayer::menuEventDebug()
         return;
     }
     if (!beginLeaving()) return;
-    if (TransScenes* nav = navigator()) nav->toDebugScene();
+    if (TransScenes* nav = InitScene::navigator()) nav->toDebugScene();
     AdController::hideBannerAd(0);
 }
 
@@ -757,7 +739,7 @@ void MainLayer::transDressSceneEvent()
         return;
     }
     if (!beginLeaving()) return;
-    if (TransScenes* nav = navigator()) nav->toDressScene();
+    if (TransScenes* nav = InitScene::navigator()) nav->toDressScene();
 }
 
 void MainLayer::transGachaSceneEvent()
@@ -767,7 +749,7 @@ void MainLayer::transGachaSceneEvent()
         return;
     }
     if (!beginLeaving()) return;
-    if (TransScenes* nav = navigator()) nav->toGachaScene();
+    if (TransScenes* nav = InitScene::navigator()) nav->toGachaScene();
 }
 
 void MainLayer::transDatabookSceneEvent(int type, int bookStage, int number)
@@ -778,7 +760,7 @@ void MainLayer::transDatabookSceneEvent(int type, int bookStage, int number)
         notBuiltYet("the collection-book replay");
         return;
     }
-    if (TransScenes* nav = navigator()) nav->toDatabookScene(type, bookStage, number);
+    if (TransScenes* nav = InitScene::navigator()) nav->toDatabookScene(type, bookStage, number);
 }
 
 bool MainLayer::beginLeaving()
@@ -1014,7 +996,7 @@ void MainLayer::dsCountCallback(int count)
     if (EsaController* esa = getEsaController()) {
         esa->fall(true);
         // The floor is saved as it fills: a kill during the bonus keeps what fell.
-        if (GameDM* dm = store()) dm->saveSubData();
+        if (GameDM* dm = InitScene::store()) dm->saveSubData();
     }
     if constexpr (DEBUG_SHOW_SHAKE_COUNT) {
         if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(TAG_SHAKE_LABEL)))
@@ -1049,7 +1031,7 @@ void MainLayer::notBuiltYet(const std::string& what)
 
 void MainLayer::debugLog(const std::string& line)
 {
-    if (GameDM* dm = store()) {
+    if (GameDM* dm = InitScene::store()) {
         dm->addDebugLog(line);
         dm->saveDebugData();
     }

@@ -25,18 +25,6 @@ EventDispatcher* dispatcher()
     return Director::getInstance()->getEventDispatcher();
 }
 
-GameDM* store()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->gameDM.get() : nullptr;
-}
-
-AudioEngineMN* sound()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->audioEngine.get() : nullptr;
-}
-
 } // namespace
 
 AdCharaController::AdCharaController() = default;
@@ -103,7 +91,7 @@ void AdCharaController::initChara()
 
 int AdCharaController::getWaitSec() const
 {
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     const bool longWait = dm && dm->isAdCharaTimerLongFlg();
     if (DEBUG_AD_CHARA_TIME)
         return static_cast<int>(longWait ? SEC_SHOW_AD_CHARA_DEBUG : SEC_RESHOW_AD_CHARA_DEBUG);
@@ -117,7 +105,7 @@ void AdCharaController::initTimer()
     timer->initTimer(MMTIMER_NO_AD_CHARA);
     timer->remainCallback = [this](MMTimeRecovery* t, int remain) { timerCountCallback(t, remain); };
     timer->recoveryCallback = [this](MMTimeRecovery* t, int count) { timerEventCallback(t, count); };
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     if (dm && !dm->isInitPlay(1)) {
         timer->saveNowTime();
         timer->setTimer(getWaitSec(), false, false);
@@ -173,7 +161,7 @@ bool AdCharaController::touchBegan(const Vec2& p)
     if (!touchEnabled || state != STATE_SHOW || !chara || !chara->isTapAdChara(p)) return false;
     if (host) ParticleController::tapIcon(host, p);
     if (actionEnabled) {
-        if (AudioEngineMN* s = sound()) s->seAdSpeak();
+        if (AudioEngineMN* s = InitScene::sound()) s->seAdSpeak();
         cancelShowChara();
         showMoviePop();
     }
@@ -212,7 +200,7 @@ void AdCharaController::closeMoviePopCallback(MMBasePopup*, bool acted)
 
 void AdCharaController::setLongFlag(bool on)
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm || dm->isAdCharaTimerLongFlg() == on) return;
     dm->setAdCharaTimerLongFlg(on);
     // Saved at once, like the timer's start beside it.
@@ -225,7 +213,7 @@ void AdCharaController::movieComplete(bool watched)
     if (!moviePending) return;
     moviePending = false;
     if (watched) {
-        if (GameDM* dm = store()) {
+        if (GameDM* dm = InitScene::store()) {
             dm->addItemGem(ITEM_NUM_MOVIE_RECOVERY);
             dm->saveSubData();
         }
@@ -234,7 +222,7 @@ void AdCharaController::movieComplete(bool watched)
         restartTimer(getWaitSec());
         scheduleOnce([this](float) { showGetPopup(); }, GET_POP_DELAY_MOVIE, kGetPopKey);
     }
-    if (AudioEngineMN* s = sound()) s->resumeBgm();
+    if (AudioEngineMN* s = InitScene::sound()) s->resumeBgm();
 }
 
 void AdCharaController::showGetPopup()

@@ -15,16 +15,6 @@
 
 using namespace engine;
 
-namespace {
-
-AudioEngineMN* sound()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->audioEngine.get() : nullptr;
-}
-
-} // namespace
-
 AdCharaMoviePop::AdCharaMoviePop() = default;
 
 AdCharaMoviePop::~AdCharaMoviePop() = default;
@@ -77,7 +67,7 @@ void AdCharaMoviePop::initMenu()
     if (auto close = MMUI::createButtonPopClose(picture)) {
         close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
             if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            if (AudioEngineMN* s = sound()) s->seButton();
+            if (AudioEngineMN* s = InitScene::sound()) s->seButton();
             startClosePopup(0);
             report(false);
         });
@@ -110,7 +100,7 @@ void AdCharaMoviePop::checkShowMovie()
     }
     // The info visitor walks out: one video at a time.
     Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(CUSTOM_EVENT_INFOCHARA_SHOW_CANCEL);
-    if (AudioEngineMN* s = sound()) s->pauseBgm();
+    if (AudioEngineMN* s = InitScene::sound()) s->pauseBgm();
     AdController::showMovie(CUSTOM_EVENT_MOVIE_COMPLETE_AD_CHARA);
     startClosePopup(0);
     report(true);

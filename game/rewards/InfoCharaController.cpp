@@ -27,18 +27,6 @@ EventDispatcher* dispatcher()
     return Director::getInstance()->getEventDispatcher();
 }
 
-GameDM* store()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->gameDM.get() : nullptr;
-}
-
-AudioEngineMN* sound()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->audioEngine.get() : nullptr;
-}
-
 } // namespace
 
 InfoCharaController::InfoCharaController() = default;
@@ -125,7 +113,7 @@ InfoChara* InfoCharaController::getChara(int i) const
 
 int InfoCharaController::getWaitSec() const
 {
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     const bool longWait = dm && dm->isInfoTimerLongFlg();
     if (DEBUG_INFO_CHARA_TIME)
         return static_cast<int>(longWait ? SEC_SHOW_INFO_CHARA_DEBUG : SEC_RESHOW_INFO_CHARA_DEBUG);
@@ -139,7 +127,7 @@ void InfoCharaController::initTimer()
     timer->initTimer(MMTIMER_NO_INFO_CHARA);
     timer->remainCallback = [this](MMTimeRecovery* t, int remain) { timerCountCallback(t, remain); };
     timer->recoveryCallback = [this](MMTimeRecovery* t, int count) { timerEventCallback(t, count); };
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     if (dm && !dm->isInitPlay(1)) {
         // A new game: the first wait starts now.
         timer->saveNowTime();
@@ -246,9 +234,9 @@ bool InfoCharaController::touchBegan(const Vec2& p)
     if (host) ParticleController::tapIcon(host, p);
     if (actionEnabled) {
         tappable = false;
-        if (AudioEngineMN* s = sound()) s->seInfoSpeak();
+        if (AudioEngineMN* s = InitScene::sound()) s->seInfoSpeak();
         state = STATE_POPUP;
-        const GameDM* dm = store();
+        const GameDM* dm = InitScene::store();
         if (!dm || dm->infoMovieFlg)
             showInfoMoviePop(index + 1);
         else
@@ -325,7 +313,7 @@ void InfoCharaController::cancelShowChara()
 
 void InfoCharaController::setLongFlag(bool on)
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm || dm->isInfoTimerLongFlg() == on) return;
     dm->setInfoTimerLongFlg(on);
     // Saved at once: the next wait, counted from a start that is already
@@ -339,14 +327,14 @@ void InfoCharaController::movieComplete(bool watched)
     if (!moviePending) return;
     moviePending = false;
     if (watched) {
-        if (GameDM* dm = store()) {
+        if (GameDM* dm = InitScene::store()) {
             dm->addItemGem(ITEM_NUM_MOVIE_RECOVERY);
             dm->saveSubData();
         }
         dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MENU_ITEM_BALOON_ACTION);
         scheduleOnce([this](float) { showGetPopup(true); }, GET_POP_DELAY_MOVIE, kGetPopKey);
     }
-    if (AudioEngineMN* s = sound()) s->resumeBgm();
+    if (AudioEngineMN* s = InitScene::sound()) s->resumeBgm();
 }
 
 void InfoCharaController::callbeckTwitter(bool posted)
@@ -354,7 +342,7 @@ void InfoCharaController::callbeckTwitter(bool posted)
     if (!postPending) return;
     postPending = false;
     if (!posted) return;
-    if (GameDM* dm = store()) {
+    if (GameDM* dm = InitScene::store()) {
         dm->addItemGem(ITEM_NUM_POST_TWITTER);
         dm->saveSubData();
     }

@@ -27,12 +27,6 @@ EventDispatcher* dispatcher()
     return Director::getInstance()->getEventDispatcher();
 }
 
-AudioEngineMN* sound()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->audioEngine.get() : nullptr;
-}
-
 } // namespace
 
 InfoMoviePop::InfoMoviePop() = default;
@@ -105,7 +99,7 @@ void InfoMoviePop::initMenu()
     if (auto close = MMUI::createButtonPopClose(picture)) {
         close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
             if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            if (AudioEngineMN* s = sound()) s->seButton();
+            if (AudioEngineMN* s = InitScene::sound()) s->seButton();
             startClosePopup(0);
             report(false);
         });
@@ -212,7 +206,7 @@ void InfoMoviePop::checkShowMovie()
     }
     // The other visitor leaves at once: one video at a time.
     dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_ADCHARA_SHOW_CANCEL);
-    if (AudioEngineMN* s = sound()) s->pauseBgm();
+    if (AudioEngineMN* s = InitScene::sound()) s->pauseBgm();
     AdController::showMovie(CUSTOM_EVENT_MOVIE_COMPLETE_INFO_CHARA);
     startClosePopup(0);
     report(true);

@@ -28,12 +28,6 @@ EventDispatcher* dispatcher()
     return Director::getInstance()->getEventDispatcher();
 }
 
-AudioEngineMN* sound()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->audioEngine.get() : nullptr;
-}
-
 } // namespace
 
 InfoSnsPop::InfoSnsPop() = default;
@@ -92,7 +86,7 @@ void InfoSnsPop::initMenu()
     if (auto close = MMUI::createButtonPopClose(picture)) {
         close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
             if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            if (AudioEngineMN* s = sound()) s->seButton();
+            if (AudioEngineMN* s = InitScene::sound()) s->seButton();
             startClosePopup(0);
             report(false);
         });
@@ -106,7 +100,7 @@ void InfoSnsPop::initMenu()
                 return;
             }
             if (type != Widget::TouchEventType::ENDED) return;
-            if (AudioEngineMN* s = sound()) s->seButton();
+            if (AudioEngineMN* s = InitScene::sound()) s->seButton();
             InitScene* root = InitScene::sharedInstance();
             const int stage = root && root->gameDM ? root->gameDM->getCharaStageNow() : 1;
             SNSCustom::sharedModule()->postTwitter(POST_KIND, CUSTOM_EVENT_TWITTER_COMPLETE_INFOCHARA, stage);

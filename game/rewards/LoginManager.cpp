@@ -11,16 +11,6 @@
 #include <algorithm>
 #include <chrono>
 
-namespace {
-
-GameDM* store()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->gameDM.get() : nullptr;
-}
-
-} // namespace
-
 bool LoginManager::init()
 {
     return engine::Layer::init();
@@ -62,14 +52,14 @@ int LoginManager::dueDay(const GameDM& dm, long now)
 
 int LoginManager::checkLogin()
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm) return 0;
     return dueDay(*dm, static_cast<long>(engine::Clock::instance().wallSecondsInt()));
 }
 
 void LoginManager::saveBonusItem(int day)
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm) return;
     const auto rows = ParamLoader::getLoginBonusParam();
     if (day < 1 || static_cast<size_t>(day) > rows.size()) {
@@ -85,7 +75,7 @@ void LoginManager::saveBonusItem(int day)
 
 int LoginManager::grantLogin(long when)
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!dm) return 0;
     const int day = dueDay(*dm, when);
     if (day == 0) return 0;
