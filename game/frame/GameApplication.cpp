@@ -12,6 +12,8 @@
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
 #include "game/frame/SplashLayer.h"
+#include "game/frame/TransScenes.h"
+#include "game/story/DatabookLayer.h"
 #include "game/toolkit/MMRandom.h"
 
 #include <new>
@@ -47,6 +49,13 @@ void GameApplication::registerScreens()
 {
     // Each screen that joins the game registers its builder here
     // (TransScenes::registerScreen); the main screen needs none.
+    TransScenes::registerScreen(TransScenes::Screen::Databook,
+                                {[](int type, int a, int b) -> engine::RefPtr<engine::Node> {
+                                     engine::RefPtr<DatabookLayer> layer(new (std::nothrow) DatabookLayer());
+                                     if (!layer || !layer->init() || !layer->init(type, a, b)) return {};
+                                     return layer;
+                                 },
+                                 {}});
 }
 
 bool GameApplication::launch()

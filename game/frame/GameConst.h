@@ -328,3 +328,18 @@ inline constexpr float SEC_HIDE_INFO_CHARA = 20.0f;
 inline constexpr float SEC_EXP_L_RECOVERY = 900.0f;
 inline constexpr float SEC_SHOW_AD_CHARA = 600.0f;
 inline constexpr float SEC_RESHOW_AD_CHARA = 90.0f;
+
+// story: collection book and medal unlock
+// One gem makes up this many missing medals.
+inline constexpr int GEM_MEDAL_EXCHANGE_RATE = 100;
+// The keys a purchase names the opening, the branching scene and the
+// endings by; a stage story goes by its stage number (1..STAGE_ALL).
+inline constexpr int UNLOCK_DATABOOK_PARAM_OP = 100;
+inline constexpr int UNLOCK_DATABOOK_PARAM_FORK = 200;
+inline constexpr int UNLOCK_DATABOOK_PARAM_END = 300;
+// The title of a book entry that has not been reached yet.
+inline constexpr const char* TXT_LIST_NO_TITLE = "??????";
+// The bottom menu's buttons: the gap between two of them and the row's
+// height, both from the screen centre.
+inline constexpr float W_GAP_MAIN_MENU = 136.0f;
+inline constexpr float H_MAIN_MENU = -578.0f;

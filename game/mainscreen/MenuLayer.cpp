@@ -1,6 +1,7 @@
 #include "game/mainscreen/MenuLayer.h"
 
 #include "game/mainscreen/MainMenuButton.h"
+#include "game/story/DataButton.h"
 
 MenuLayer::MenuLayer() = default;
 MenuLayer::~MenuLayer() = default;
@@ -10,6 +11,8 @@ bool MenuLayer::init()
     if (!engine::Layer::init()) return false;
     // The buttons go here in tag order, each built and placed by its own class,
     // e.g. addMenuButton(ExpLargeButton::create(), TAG_EXP_LARGE).
+    engine::RefPtr<DataButton> data(new (std::nothrow) DataButton());
+    if (data && data->init()) addMenuButton(data, TAG_DATA);
     return true;
 }
 
