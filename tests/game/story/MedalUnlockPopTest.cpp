@@ -262,7 +262,7 @@ TEST_F(MedalUnlockPopTest, UnlockedAlreadyOrWithoutPriceIsNeverCharged)
     {
         SCOPED_TRACE("no owner's callback: paid, then closed all the same");
         auto pop = open(0, 2, 2, false);
-        press(pop.get(), MedalUnlockPop::TAG_UNLOCK, 2);
+        press(pop.get(), MedalUnlockPop::TAG_UNLOCK);
         EXPECT_EQ(dm().getItemMedal(), 4700);
         EXPECT_EQ(pop->getParent(), nullptr);
     }
@@ -311,6 +311,16 @@ TEST_F(MedalUnlockPopTest, ResultNamesTheEntryAndClosesOnce)
         EXPECT_EQ(closed, (std::vector<std::pair<int, int>>{{c.key, c.index}}));
         EXPECT_EQ(pop->getParent(), nullptr);
     }
+
+    SCOPED_TRACE("without an owner's callback it still closes");
+    engine::RefPtr<UnlockResultPop> pop(new (std::nothrow) UnlockResultPop());
+    ASSERT_TRUE(pop && pop->init());
+    pop->init(1, 1);
+    root->addChild(pop, 1010, 35);
+    pop->startShowPopup();
+    runSeconds(2.0);
+    press(pop.get(), UnlockResultPop::TAG_CLOSE);
+    EXPECT_EQ(pop->getParent(), nullptr);
 }
 
 TEST_F(MedalUnlockPopTest, MainScreenRunsTheBooksPurchaseToTheBrokenLock)
