@@ -14,6 +14,7 @@
 #include "game/frame/InitScene.h"
 #include "game/frame/SplashLayer.h"
 #include "game/frame/TransScenes.h"
+#include "game/story/DatabookLayer.h"
 #include "game/toolkit/MMRandom.h"
 
 #include <new>
@@ -53,6 +54,13 @@ void GameApplication::registerScreens()
                                 {[](int, int, int) -> engine::RefPtr<engine::Node> {
                                      engine::RefPtr<GachaLayer> layer(new (std::nothrow) GachaLayer());
                                      if (!layer || !layer->init()) return {};
+                                     return layer;
+                                 },
+                                 {}});
+    TransScenes::registerScreen(TransScenes::Screen::Databook,
+                                {[](int type, int a, int b) -> engine::RefPtr<engine::Node> {
+                                     engine::RefPtr<DatabookLayer> layer(new (std::nothrow) DatabookLayer());
+                                     if (!layer || !layer->init() || !layer->init(type, a, b)) return {};
                                      return layer;
                                  },
                                  {}});

@@ -397,3 +397,14 @@ inline constexpr int ITEM_NUM_PLAY_BONUSSTAGE = 5;
 inline constexpr float SEC_BONUS_TIME = 10.0f;
 // The shake counter of the developer build (DEBUG_SHOW_SHAKE_COUNT).
 inline constexpr const char* TXT_DEBUG_SHAKE_COUNT = "シェイク[ %d ]回";
+
+// story: collection book and medal unlock
+// One gem makes up this many missing medals.
+inline constexpr int GEM_MEDAL_EXCHANGE_RATE = 100;
+// The keys a purchase names the opening, the branching scene and the
+// endings by; a stage story goes by its stage number (1..STAGE_ALL).
+inline constexpr int UNLOCK_DATABOOK_PARAM_OP = 100;
+inline constexpr int UNLOCK_DATABOOK_PARAM_FORK = 200;
+inline constexpr int UNLOCK_DATABOOK_PARAM_END = 300;
+// The title of a book entry that has not been reached yet.
+inline constexpr const char* TXT_LIST_NO_TITLE = "??????";

@@ -34,8 +34,11 @@
 #include "game/rewards/LoginBonusPop.h"
 #include "game/rewards/LoginBonusResultPop.h"
 #include "game/rewards/LoginManager.h"
+#include "game/story/DatabookPopup.h"
+#include "game/story/MedalUnlockPop.h"
 #include "game/story/StoryController.h"
 #include "game/story/StoryImage.h"
+#include "game/story/UnlockResultPop.h"
 #include "game/toolkit/MMBasePopup.h"
 #include "game/toolkit/MMDeviceShake.h"
 #include "game/toolkit/MMRandom.h"
@@ -712,9 +715,11 @@ void MainLayer::closeUnlockPopup(int type, int key, int index)
     if (type == 0 && key > 0) showUnlockResultPopup(key, index);
 }
 
-void MainLayer::closeUnlockResultPopup(int, int)
+void MainLayer::closeUnlockResultPopup(int key, int index)
 {
-    // The collection book plays the entry's unlock here once it is built.
+    if (key <= 0) return;
+    if (auto* book = dynamic_cast<DatabookPopup*>(getChildByTag(TAG_POP_DATABOOK)))
+        book->unlockStory(key, index);
 }
 
 void MainLayer::checkLoginManagerEvent()
@@ -870,7 +875,20 @@ void MainLayer::showItemPopup()
 
 void MainLayer::showDatabookPopup()
 {
-    notBuiltYet("the collection book");
+    stopGame();
+    if (auto* open = dynamic_cast<DatabookPopup*>(getChildByTag(TAG_POP_DATABOOK))) {
+        open->startShowPopup();
+        return;
+    }
+    RefPtr<DatabookPopup> book(new (std::nothrow) DatabookPopup());
+    if (!book || !book->init()) {
+        startGame();
+        return;
+    }
+    DatabookPopup* raw = book.get();
+    book->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { closePopupGeneral(r); }); };
+    addPopup(book, TAG_POP_DATABOOK, Z_POP);
+    book->startShowPopup();
 }
 
 void MainLayer::showShopPopup()
@@ -891,14 +909,33 @@ void MainLayer::showShopPopup()
     shop->startShowPopup();
 }
 
-void MainLayer::showUnlockPopup(int, int, int)
+void MainLayer::showUnlockPopup(int type, int key, int index)
 {
-    notBuiltYet("the medal unlock popup");
+    // One purchase at a time: a second request while one is open is dropped.
+    if (auto* open = dynamic_cast<MMBasePopup*>(getChildByTag(TAG_POP_UNLOCK)); open && !open->isClosing())
+        return;
+    RefPtr<MedalUnlockPop> pop(new (std::nothrow) MedalUnlockPop());
+    if (!pop || !pop->init()) return;
+    pop->init(type, key, index);
+    MedalUnlockPop* raw = pop.get();
+    pop->unlockCallback = [this, raw](int t, int k, int i) {
+        runClosing(raw, [this, t, k, i] { closeUnlockPopup(t, k, i); });
+    };
+    addPopup(pop, TAG_POP_UNLOCK, Z_POP_TOP);
+    pop->startShowPopup();
 }
 
-void MainLayer::showUnlockResultPopup(int, int)
+void MainLayer::showUnlockResultPopup(int key, int index)
 {
-    notBuiltYet("the unlock result popup");
+    RefPtr<UnlockResultPop> pop(new (std::nothrow) UnlockResultPop());
+    if (!pop || !pop->init()) return;
+    pop->init(key, index);
+    UnlockResultPop* raw = pop.get();
+    pop->closeCallback = [this, raw](int k, int i) {
+        runClosing(raw, [this, k, i] { closeUnlockResultPopup(k, i); });
+    };
+    addPopup(pop, TAG_POP_UNLOCK_RESULT, Z_POP_TOP);
+    pop->startShowPopup();
 }
 
 void MainLayer::showLoginBonusPopup(int day)

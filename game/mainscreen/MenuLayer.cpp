@@ -4,6 +4,7 @@
 #include "game/dressgacha/ShopButton.h"
 #include "game/mainscreen/ExpLargeButton.h"
 #include "game/mainscreen/MainMenuButton.h"
+#include "game/story/DataButton.h"
 
 MenuLayer::MenuLayer() = default;
 MenuLayer::~MenuLayer() = default;
@@ -16,6 +17,8 @@ bool MenuLayer::init()
     addMenuButton(ExpLargeButton::create(), TAG_EXP_LARGE);
     addMenuButton(GachaButton::create(), TAG_GACHA);
     addMenuButton(ShopButton::create(), TAG_SHOP);
+    engine::RefPtr<DataButton> data(new (std::nothrow) DataButton());
+    if (data && data->init()) addMenuButton(data, TAG_DATA);
     return true;
 }
 

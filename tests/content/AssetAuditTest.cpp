@@ -146,6 +146,7 @@ std::map<std::string, std::function<std::vector<std::string>()>> patterns()
         {"story_image%02d.png", fixed("story_image%02d.png", range(1, STAGE_ALL))},
         {"dress_icon%02d.png", fixed("dress_icon%02d.png", range(1, DRESS_NUM))},
         {"end_%02d.png", fixed("end_%02d.png", range(1, MAX_ENDING + 1))},
+        {"mai_ui_lock_%02d.png", fixed("mai_ui_lock_%02d.png", range(1, 5))}, // the pieces of a book lock
         {"help_%02d.png", fixed("help_%02d.png", {1, 2, 3, 5})}, // page 4 is never shown
         {"gacha_tama_%02d.png", fixed("gacha_tama_%02d.png", range(1, 5))},
         {"main_ui_EXP_up_%d.png", fixed("main_ui_EXP_up_%d.png", range(0, 3))},

@@ -137,6 +137,8 @@ TEST_F(MenuLayerTest, DrivesTheButtonsItHolds)
     // A bare menu (init would build the real buttons) holding the test's own.
     engine::RefPtr<MenuLayer> menu(new (std::nothrow) MenuLayer());
     ASSERT_TRUE(menu);
+    // The buttons it builds have tests of their own; here it holds fakes only.
+    menu->removeAllChildren();
     menu->setMenuEnabled(false); // nothing to switch: no harm
     menu->setMenuVisible(false);
     const size_t built = menu->getChildrenCount();
