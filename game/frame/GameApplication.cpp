@@ -12,6 +12,8 @@
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
 #include "game/frame/SplashLayer.h"
+#include "game/frame/TransScenes.h"
+#include "game/story/EndingController.h"
 #include "game/toolkit/MMRandom.h"
 
 #include <new>
@@ -47,6 +49,7 @@ void GameApplication::registerScreens()
 {
     // Each screen that joins the game registers its builder here
     // (TransScenes::registerScreen); the main screen needs none.
+    TransScenes::registerScreen(TransScenes::Screen::Ending, EndingController::screenFactory());
 }
 
 bool GameApplication::launch()

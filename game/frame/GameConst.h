@@ -98,6 +98,8 @@ inline constexpr int ITEM_NUM_POST_TWITTER = 3;
 inline constexpr int MAX_HELP_PAGE = 4;
 // The body blink pattern of the heroine (used only with MAIN_CHARA_BODY_ANIMATION).
 inline constexpr int MAIN_CHARA_BODY_ANIMATION_PATTERN = 2;
+// Endings: the medals of the clear reward that ends a run.
+inline constexpr int CLEAR_MEDAL_NUM = 5000;
 
 // --- Timers and intervals.
 inline constexpr float SEC_SP_ESA_TIME = 3600.0f;
@@ -328,3 +330,7 @@ inline constexpr float SEC_HIDE_INFO_CHARA = 20.0f;
 inline constexpr float SEC_EXP_L_RECOVERY = 900.0f;
 inline constexpr float SEC_SHOW_AD_CHARA = 600.0f;
 inline constexpr float SEC_RESHOW_AD_CHARA = 90.0f;
+
+// story: branching question
+// Size of the question above the answers.
+inline constexpr float FONT_SIZE_QA_QUESTION = 40.0f;
