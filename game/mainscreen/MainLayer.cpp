@@ -429,7 +429,9 @@ void MainLayer::showFork()
     RefPtr<ForkController> fork(new (std::nothrow) ForkController());
     if (!fork || !fork->init()) return;
     ForkController* raw = fork.get();
-    fork->closeCallback = [this, raw](int chosen) { runClosing(raw, [this, chosen] { callbackFork(chosen); }); };
+    fork->closeCallback = [this, raw](int chosen) {
+        runClosing(raw, [this, chosen] { callbackFork(chosen); });
+    };
     progressionBusy = true;
     addChild(fork, Z_FORK, TAG_FORK);
     fork->fadeinChara();

@@ -105,7 +105,8 @@ std::string NadeNadePop::titleText()
 
 std::string NadeNadePop::countText(int count)
 {
-    return TextFormat::fill(ParamLoader::getParamText(TEXT_COUNT), MMUtil::convertCommaSeparatedNumber(count, 3));
+    return TextFormat::fill(ParamLoader::getParamText(TEXT_COUNT),
+                            MMUtil::convertCommaSeparatedNumber(count, 3));
 }
 
 void NadeNadePop::initText()

@@ -48,7 +48,8 @@ void ClearGetPop::initPopup()
     setBackLayerColor(Color4B(0, 0, 0, 150));
     Sprite* picture = setPopup(IMG_POPUP, false, SHOW_TYPE_SCALE, 0);
     if (!picture) return;
-    if (auto overlay = MMUI::createSprite(IMG_OVERLAY, Vec2(0, 0), Vec2(0, 0))) picture->addChild(overlay, Z_OVERLAY);
+    if (auto overlay = MMUI::createSprite(IMG_OVERLAY, Vec2(0, 0), Vec2(0, 0)))
+        picture->addChild(overlay, Z_OVERLAY);
 }
 
 void ClearGetPop::initIcon()
@@ -74,7 +75,8 @@ void ClearGetPop::initMenu()
     }
     const Vec2 place(picture->getContentSize().width / 2, STORE_Y);
     if (auto store = MMUI::createButtonLarge(place, ParamLoader::getParamText(TEXT_STORE))) {
-        MMUI::addButtonTouchHandler(store.get(), [](Ref*) { NativeExt::NativeLink::launchUrl(URL_ANDROID_STORE); });
+        MMUI::addButtonTouchHandler(store.get(),
+                                    [](Ref*) { NativeExt::NativeLink::launchUrl(URL_ANDROID_STORE); });
         picture->addChild(store, Z_MENU, TAG_STORE);
     }
 }
@@ -85,12 +87,13 @@ void ClearGetPop::initText()
     if (!picture) return;
     const float cx = picture->getContentSize().width / 2;
     const std::string font = ParamLoader::getFontName();
-    if (auto heading = MMUI::createLabelCV(ParamLoader::getParamText(TEXT_HEADING), Vec2(cx, HEADING_Y),
-                                           FONT_SIZE_TEXT, font, Color3B::white(), Vec2(0.5f, 0.5f),
-                                           Size(HEADING_W, HEADING_H), TextHAlignment::CENTER,
-                                           TextVAlignment::CENTER))
+    if (auto heading =
+            MMUI::createLabelCV(ParamLoader::getParamText(TEXT_HEADING), Vec2(cx, HEADING_Y), FONT_SIZE_TEXT,
+                                font, Color3B::white(), Vec2(0.5f, 0.5f), Size(HEADING_W, HEADING_H),
+                                TextHAlignment::CENTER, TextVAlignment::CENTER))
         picture->addChild(heading, Z_TEXT, TAG_HEADING);
-    if (auto amount = MMUI::createLabelCV(amountText(), Vec2(cx, AMOUNT_Y), FONT_SIZE_TEXT, font, Color3B::white()))
+    if (auto amount =
+            MMUI::createLabelCV(amountText(), Vec2(cx, AMOUNT_Y), FONT_SIZE_TEXT, font, Color3B::white()))
         picture->addChild(amount, Z_TEXT);
 }
 

@@ -136,8 +136,8 @@ bool EndingController::init(int n)
 void EndingController::initImage()
 {
     const engine::Size vs = engine::Director::getInstance()->getVisibleSize();
-    auto image = MMUI::createSprite(TextFormat::fill("end_%02d.png", endingNo), Vec2(vs.width / 2, vs.height / 2),
-                                    Vec2(0.5f, 0.5f));
+    auto image = MMUI::createSprite(TextFormat::fill("end_%02d.png", endingNo),
+                                    Vec2(vs.width / 2, vs.height / 2), Vec2(0.5f, 0.5f));
     if (!image) return;
     image->setOpacity(0);
     addChild(image, Z_IMAGE, TAG_IMAGE);

@@ -80,8 +80,8 @@ void ForkController::getTalkInfo()
     talkParam = ParamLoader::getForkTalkParam();
     talkText = ParamLoader::getForkTalkText();
     if (talkText.size() != talkParam.size())
-        engine::Log::warn("fork", "the branching talk has " + std::to_string(talkParam.size()) + " speaker rows and " +
-                                      std::to_string(talkText.size()) + " texts");
+        engine::Log::warn("fork", "the branching talk has " + std::to_string(talkParam.size()) +
+                                      " speaker rows and " + std::to_string(talkText.size()) + " texts");
     // The speaker rows decide the lines; a talk without any still has one
     // empty line, so that the question can always be reached.
     if (talkParam.empty()) {

@@ -27,15 +27,16 @@ bool LeadClearPopup::init()
         picture->addChild(close, Z_MENU, TAG_CLOSE);
     }
     if (auto store = MMUI::createButtonLarge(Vec2(cx, STORE_Y), title)) {
-        MMUI::addButtonTouchHandler(store.get(), [](Ref*) { NativeExt::NativeLink::launchUrl(URL_ANDROID_STORE); });
+        MMUI::addButtonTouchHandler(store.get(),
+                                    [](Ref*) { NativeExt::NativeLink::launchUrl(URL_ANDROID_STORE); });
         picture->addChild(store, Z_MENU, TAG_STORE);
     }
     if (auto balloon = MMUI::createSprite(IMG_BALLOON, Vec2(BALLOON_X, BALLOON_Y), Vec2(0.5f, 0.5f))) {
         const Size bs = balloon->getContentSize();
-        if (auto text = MMUI::createLabelCV(ParamLoader::getParamText(TEXT_BALLOON),
-                                            Vec2(bs.width / 2 + TEXT_DX, bs.height / 2), TEXT_SIZE,
-                                            ParamLoader::getFontName(), COLOR_FUKIDASHI_TEXT, Vec2(0.5f, 0.5f),
-                                            Size(TEXT_W, TEXT_H), TextHAlignment::LEFT, TextVAlignment::TOP))
+        if (auto text = MMUI::createLabelCV(
+                ParamLoader::getParamText(TEXT_BALLOON), Vec2(bs.width / 2 + TEXT_DX, bs.height / 2),
+                TEXT_SIZE, ParamLoader::getFontName(), COLOR_FUKIDASHI_TEXT, Vec2(0.5f, 0.5f),
+                Size(TEXT_W, TEXT_H), TextHAlignment::LEFT, TextVAlignment::TOP))
             balloon->addChild(text, Z_TEXT, TAG_TEXT);
         picture->addChild(balloon, Z_BALLOON, TAG_BALLOON);
     }

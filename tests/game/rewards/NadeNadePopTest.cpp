@@ -67,8 +67,8 @@ protected:
 
     static void answer(bool posted)
     {
-        Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(CUSTOM_EVENT_TWITTER_COMPLETE_NADENADE,
-                                                                           Value(posted));
+        Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+            CUSTOM_EVENT_TWITTER_COMPLETE_NADENADE, Value(posted));
     }
 
     int savedGems() const

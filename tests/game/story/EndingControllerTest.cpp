@@ -150,7 +150,8 @@ TEST_F(EndingControllerTest, EndingsReleaseTheirOutfitsEveryTime)
         dm().setCharaComplete(c.ending - 1, true);
         EndingController::recordEnding(dm(), c.ending);
         for (int d = 0; d < DRESS_NUM; ++d) {
-            EXPECT_EQ(dm().isDressUnlock(1, d), c.released.count(d) > 0) << "ending " << c.ending << " dress " << d;
+            EXPECT_EQ(dm().isDressUnlock(1, d), c.released.count(d) > 0)
+                << "ending " << c.ending << " dress " << d;
             EXPECT_EQ(dm().isDressUnlockNew(1, d), c.released.count(d) > 0);
         }
     }
@@ -188,7 +189,8 @@ TEST_F(EndingControllerTest, TheRewardWaitsForTheEndPictureAndIsPaidOnce)
     EXPECT_EQ(dm().getItemMedal(), CLEAR_MEDAL_NUM) << "a second reward popup pays nothing";
     bool amount = false;
     for (Node* child : reward->getPopup()->getChildren())
-        if (auto* label = dynamic_cast<Label*>(child); label && label->getString() == "x 5,000") amount = true;
+        if (auto* label = dynamic_cast<Label*>(child); label && label->getString() == "x 5,000")
+            amount = true;
     EXPECT_TRUE(amount);
 
     // Closed twice: one petting result.
@@ -243,7 +245,8 @@ TEST_F(EndingControllerTest, AKillBetweenResetAndRewardIsSettledOnTheNextStart)
             ASSERT_TRUE(main && main->init() && main->init(MainLayer::FROM_TITLE));
             const bool settled = c.pending != EndingController::PENDING_NONE && start == 0;
             EXPECT_EQ(main->fromType, settled ? MainLayer::FROM_ENDING : MainLayer::FROM_TITLE) << c.when;
-            EXPECT_EQ(main->getChildByTag(MainLayer::TAG_STORY) != nullptr, settled) << c.when << ": the opening";
+            EXPECT_EQ(main->getChildByTag(MainLayer::TAG_STORY) != nullptr, settled)
+                << c.when << ": the opening";
         }
         dm().loadDataAll();
         EXPECT_EQ(dm().getItemMedal(), c.medals) << c.when << ": paid exactly once over two starts";

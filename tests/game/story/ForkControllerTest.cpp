@@ -102,8 +102,9 @@ TEST_F(ForkControllerTest, EachLineShowsTheButtonsOfPlayOrReplay)
         int line;
         bool left, right, close;
     } cases[] = {
-        {false, 5, 0, false, true, false}, {false, 5, 2, true, true, false}, {false, 5, 4, true, true, false},
-        {true, 5, 0, false, true, false},  {true, 5, 4, true, false, true},  {false, 1, 0, false, true, false},
+        {false, 5, 0, false, true, false}, {false, 5, 2, true, true, false},
+        {false, 5, 4, true, true, false},  {true, 5, 0, false, true, false},
+        {true, 5, 4, true, false, true},   {false, 1, 0, false, true, false},
         {true, 1, 0, false, false, true},
     };
     for (const Case& c : cases) {
@@ -115,8 +116,8 @@ TEST_F(ForkControllerTest, EachLineShowsTheButtonsOfPlayOrReplay)
         fork->nowLine = c.line;
         fork->setStoryTextMenu();
         StoryText* text = fork->getStoryText();
-        const std::string at = (c.replay ? "replay " : "play ") + std::to_string(c.line + 1) + "/" +
-                               std::to_string(c.lines);
+        const std::string at =
+            (c.replay ? "replay " : "play ") + std::to_string(c.line + 1) + "/" + std::to_string(c.lines);
         EXPECT_EQ(text->getButton(StoryText::TAG_LEFT)->isVisible(), c.left) << at;
         EXPECT_EQ(text->getButton(StoryText::TAG_RIGHT)->isVisible(), c.right) << at;
         EXPECT_EQ(text->getButton(StoryText::TAG_CLOSE)->isVisible(), c.close) << at;
