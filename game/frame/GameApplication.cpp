@@ -15,6 +15,7 @@
 #include "game/frame/SplashLayer.h"
 #include "game/frame/TransScenes.h"
 #include "game/story/DatabookLayer.h"
+#include "game/story/EndingController.h"
 #include "game/toolkit/MMRandom.h"
 
 #include <new>
@@ -64,6 +65,7 @@ void GameApplication::registerScreens()
                                      return layer;
                                  },
                                  {}});
+    TransScenes::registerScreen(TransScenes::Screen::Ending, EndingController::screenFactory());
 }
 
 bool GameApplication::launch()

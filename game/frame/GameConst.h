@@ -98,6 +98,8 @@ inline constexpr int ITEM_NUM_POST_TWITTER = 3;
 inline constexpr int MAX_HELP_PAGE = 4;
 // The body blink pattern of the heroine (used only with MAIN_CHARA_BODY_ANIMATION).
 inline constexpr int MAIN_CHARA_BODY_ANIMATION_PATTERN = 2;
+// Endings: the medals of the clear reward that ends a run.
+inline constexpr int CLEAR_MEDAL_NUM = 5000;
 
 // --- Timers and intervals.
 inline constexpr float SEC_SP_ESA_TIME = 3600.0f;
@@ -408,3 +410,7 @@ inline constexpr int UNLOCK_DATABOOK_PARAM_FORK = 200;
 inline constexpr int UNLOCK_DATABOOK_PARAM_END = 300;
 // The title of a book entry that has not been reached yet.
 inline constexpr const char* TXT_LIST_NO_TITLE = "??????";
+
+// story: branching question
+// Size of the question above the answers.
+inline constexpr float FONT_SIZE_QA_QUESTION = 40.0f;

@@ -183,6 +183,14 @@ public:
     void addCharaTapCount();
     void initCharaTapCount();
 
+    // The end of a run not yet settled: the ending (1..MAX_ENDING + 1) whose
+    // run reset is saved but whose clear reward is not paid, -1 once paid
+    // until the new run's opening begins, 0 none. It sits beside the medals
+    // so that the payment and its mark are one save.
+    int getClearPending() const;
+    void setClearPending(int ending);
+    void initClearPending();
+
     // --- settings map
     bool isMovieAd01Enable() const;
     void setMovieAd01Enable(bool on);

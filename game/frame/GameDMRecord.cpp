@@ -110,6 +110,10 @@ void GameDM::addCharaTapCount()
 }
 void GameDM::initCharaTapCount() { writeDefault("CharaTapCount"); }
 
+int GameDM::getClearPending() const { return std::clamp(getInt(Map::Sub, "ClearPending"), -1, MAX_ENDING + 1); }
+void GameDM::setClearPending(int ending) { setInt(Map::Sub, "ClearPending", ending); }
+void GameDM::initClearPending() { writeDefault("ClearPending"); }
+
 // ------------------------------------------------------------------ settings map
 
 bool GameDM::isMovieAd01Enable() const { return getBool(Map::Game, "MovieAdEnable01"); }

@@ -35,6 +35,8 @@
 #include "game/rewards/LoginBonusResultPop.h"
 #include "game/rewards/LoginManager.h"
 #include "game/story/DatabookPopup.h"
+#include "game/story/EndingController.h"
+#include "game/story/ForkController.h"
 #include "game/story/MedalUnlockPop.h"
 #include "game/story/StoryController.h"
 #include "game/story/StoryImage.h"
@@ -133,6 +135,10 @@ bool MainLayer::init()
 bool MainLayer::init(int from)
 {
     fromType = from;
+    // An ending that was left before its reward (or before the new run's
+    // opening) is settled first, and the new run then begins as it would
+    // after the ending.
+    if (EndingController::checkClearPending()) fromType = FROM_ENDING;
     if (GameDM* dm = InitScene::store()) stage = dm->getCharaStageNow();
     setBGM();
 
@@ -466,13 +472,23 @@ void MainLayer::replaceStage(float)
 
 void MainLayer::showFork()
 {
-    // The branching question opens here once it is built; until then the
-    // game waits at the full gauge of the last normal stage.
-    notBuiltYet("the branching question");
+    if (getChildByTag(TAG_FORK)) return;
+    RefPtr<ForkController> fork(new (std::nothrow) ForkController());
+    if (!fork || !fork->init()) return;
+    ForkController* raw = fork.get();
+    fork->closeCallback = [this, raw](int chosen) {
+        runClosing(raw, [this, chosen] { callbackFork(chosen); });
+    };
+    progressionBusy = true;
+    addChild(fork, Z_FORK, TAG_FORK);
+    fork->fadeinChara();
 }
 
 void MainLayer::callbackFork(int newStage)
 {
+    // Only the last normal stage branches, and only into an extra stage: a
+    // second answer finds the heroine already on her new road.
+    if (stage != STAGE_NORMAL || newStage <= STAGE_NORMAL || newStage > STAGE_NORMAL + STAGE_EX) return;
     startEvolution(newStage);
     setDBUnlockFork();
 }

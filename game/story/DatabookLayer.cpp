@@ -10,6 +10,7 @@
 #include "game/frame/InitScene.h"
 #include "game/frame/TextFormat.h"
 #include "game/frame/TransScenes.h"
+#include "game/story/ForkController.h"
 #include "game/story/StoryController.h"
 #include "game/toolkit/MMUI.h"
 
@@ -82,10 +83,17 @@ void DatabookLayer::showStory(DATA_TYPE type, int a, int b)
 // Until then the replay stops the music, says so and goes back.
 void DatabookLayer::showFork()
 {
-    InitScene* root = InitScene::sharedInstance();
-    if (root && root->audioEngine) root->audioEngine->stopBgm();
-    engine::Log::info(kLogTag, "the replay of the branching scene is not in this build yet");
-    callbackCloseStory(DATA_TYPE_FORK);
+    // The branching player brings no music of its own.
+    if (AudioEngineMN* sound = InitScene::sound()) sound->stopBgm();
+    engine::RefPtr<ForkController> fork(new (std::nothrow) ForkController());
+    if (!fork || !fork->init()) {
+        callbackCloseStory(DATA_TYPE_FORK);
+        return;
+    }
+    fork->isReplay = true;
+    fork->closeCallback = [this](int result) { callbackCloseStory(result); };
+    addChild(fork, Z_PLAYER, TAG_PLAYER);
+    fork->fadeinChara();
 }
 
 void DatabookLayer::callbackCloseStory(int result)

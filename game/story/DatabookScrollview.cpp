@@ -35,12 +35,6 @@ void tintEntry(engine::Button* button, const engine::Color3B& c, bool locked)
     if (engine::Label* title = button->getTitleLabel()) title->setOpacity(locked ? kLockedTitleOpacity : 255);
 }
 
-GameDM* store()
-{
-    InitScene* root = InitScene::sharedInstance();
-    return root ? root->gameDM.get() : nullptr;
-}
-
 engine::Value requestValue(const std::vector<int>& items)
 {
     engine::ValueVector v;
@@ -177,7 +171,7 @@ void DatabookScrollview::initScroll()
 void DatabookScrollview::addEntry(const Entry& e, float y)
 {
     engine::ScrollView* scroll = getScroll();
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     if (!scroll || !dm) return;
     const bool reached = isReached(*dm, e);
     std::string title;
@@ -215,7 +209,7 @@ void DatabookScrollview::addEntry(const Entry& e, float y)
 
 void DatabookScrollview::checkShowNew()
 {
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     if (!dm) return;
     for (const Entry& e : entries())
         if (isNew(*dm, e)) setNew(e.tag);
@@ -223,7 +217,7 @@ void DatabookScrollview::checkShowNew()
 
 void DatabookScrollview::checkShowLock()
 {
-    const GameDM* dm = store();
+    const GameDM* dm = InitScene::store();
     if (!dm) return;
     for (const Entry& e : entries()) {
         if (!isReached(*dm, e) || isBought(*dm, e)) continue;
@@ -263,7 +257,7 @@ void DatabookScrollview::removeNew(int tag)
 
 void DatabookScrollview::clearNew(const Entry& e)
 {
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (dm && isNew(*dm, e)) {
         switch (e.type) {
         case DatabookLayer::DATA_TYPE_OP: dm->setDataOpeningNew(false); break;
@@ -339,7 +333,7 @@ void DatabookScrollview::entryTapped(int tag)
 {
     if (!isTapEnabled) return;
     Entry e;
-    GameDM* dm = store();
+    GameDM* dm = InitScene::store();
     if (!entryForTag(tag, e) || !dm) return;
     isTapEnabled = false;
     runAction(engine::Sequence::create(engine::DelayTime::create(SEC_TAP_GUARD),

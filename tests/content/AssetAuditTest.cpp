@@ -242,6 +242,7 @@ const std::vector<NotShipped> kNotShipped = {
     {"voice_OP_%02d.mp3", VOICE_ENABLED_STORY, "the stories are not voiced"},
     {"voice_stage_%02d%02d%02d.mp3", VOICE_ENABLED_STORY, "the stories are not voiced"},
     {"voice_END_%02d%02d.mp3", VOICE_ENABLED_STORY, "the stories are not voiced"},
+    {"voice_fork_%02d.mp3", VOICE_ENABLED_FORK, "the branching talk is not voiced"},
 };
 
 class AssetAudit : public ::testing::Test {

@@ -60,7 +60,8 @@ Texts expectedSub()
             {"Experience", "0"},
             {"ItemGem", "5"},
             {"ItemMedal", "0"},
-            {"CharaTapCount", "0"}};
+            {"CharaTapCount", "0"},
+            {"ClearPending", "0"}};
 }
 
 Texts expectedGame()
@@ -190,7 +191,7 @@ TEST_F(GameDMTest, FirstStartWritesExactlyTheDefaultsOfEachFile)
     EXPECT_EQ(readTexts("CV_data_sub"), expectedSub());
     EXPECT_EQ(readTexts("CV_data_game"), expectedGame());
     EXPECT_EQ(expectedMain().size(), 19u);
-    EXPECT_EQ(expectedSub().size(), 7u);
+    EXPECT_EQ(expectedSub().size(), 8u);
     EXPECT_EQ(expectedGame().size(), 45u);
     // The debug file is written by the story check, not at start-up.
     EXPECT_FALSE(exists("CV_data_debug"));

@@ -7,6 +7,7 @@
 #include "game/story/DatabookLayer.h"
 #include "game/story/DatabookPopup.h"
 #include "game/story/DatabookScrollview.h"
+#include "game/story/ForkController.h"
 
 #include "game/frame/GameApplication.h"
 #include "game/frame/GameConst.h"
@@ -396,7 +397,7 @@ TEST_F(DatabookTest, ReplayPlaysOverTheMainScreenAndReturnsToTheSameOne)
     EXPECT_TRUE(main->running);
 }
 
-TEST_F(DatabookTest, BranchingReplayGoesBackUntilItsPlayerJoins)
+TEST_F(DatabookTest, BranchingReplayPlaysTheQuestionAndGoesBackWhenItCloses)
 {
     GameApplication::registerScreens();
     todaysBonusTaken();
@@ -406,11 +407,19 @@ TEST_F(DatabookTest, BranchingReplayGoesBackUntilItsPlayerJoins)
     runSeconds(0.6);
     engine::Node* main = director->getRunningScene()->getChildren().front().get();
     root->transScenes->toDatabookScene(DatabookLayer::DATA_TYPE_FORK, 0, 0);
-    runSeconds(0.3);
-    EXPECT_EQ(director->getSceneStack().size(), 3u) << "it waits for its own fade";
+    runSeconds(1.0);
+    ASSERT_EQ(director->getSceneStack().size(), 3u);
+    auto* replay = dynamic_cast<DatabookLayer*>(director->getRunningScene()->getChildren().front().get());
+    ASSERT_NE(replay, nullptr);
+    auto* fork = dynamic_cast<ForkController*>(replay->getChildByTag(DatabookLayer::TAG_PLAYER));
+    ASSERT_NE(fork, nullptr);
+    EXPECT_TRUE(fork->isReplay);
+    ASSERT_TRUE(fork->closeCallback);
+    fork->closeCallback(3); // the replay's close
     runSeconds(1.0);
     ASSERT_EQ(director->getSceneStack().size(), 2u);
     EXPECT_EQ(director->getRunningScene()->getChildren().front().get(), main);
+    EXPECT_FALSE(dm().isUnlockFork()) << "a replay records nothing";
 }
 
 } // namespace
