@@ -12,11 +12,26 @@
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
 #include "game/frame/SplashLayer.h"
+#include "game/frame/TransScenes.h"
+#include "game/front/DebugLayer.h"
+#include "game/front/DebugLogLayer.h"
 #include "game/toolkit/MMRandom.h"
 
 #include <new>
 
 using engine::Director;
+
+namespace {
+
+// A screen's layer with its init done; empty when it could not be made.
+template <class T> engine::RefPtr<engine::Node> buildLayer()
+{
+    engine::RefPtr<T> layer(new (std::nothrow) T());
+    if (!layer || !layer->init()) return {};
+    return layer;
+}
+
+} // namespace
 
 GameApplication* GameApplication::entryPoint()
 {
@@ -47,6 +62,12 @@ void GameApplication::registerScreens()
 {
     // Each screen that joins the game registers its builder here
     // (TransScenes::registerScreen); the main screen needs none.
+    // The debug screens are registered in every build; only the debug
+    // button (DEBUG_BTN_MAIN) leads to them.
+    TransScenes::registerScreen(TransScenes::Screen::Debug,
+                                {[](int, int, int) { return buildLayer<DebugLayer>(); }, {}});
+    TransScenes::registerScreen(TransScenes::Screen::DebugLog,
+                                {[](int, int, int) { return buildLayer<DebugLogLayer>(); }, {}});
 }
 
 bool GameApplication::launch()

@@ -15,6 +15,12 @@
 #include "game/frame/ParamLoader.h"
 #include "game/frame/TransScenes.h"
 #include "game/front/HelpPop.h"
+#include "game/front/OwnAdPop.h"
+#include "game/front/OwnInstPop.h"
+#include "game/front/ReviewPopup.h"
+#include "game/front/SeriesWebPopup.h"
+#include "game/front/SettingPop.h"
+#include "game/front/UpdateInfoPopup.h"
 #include "game/mainscreen/BackLayer.h"
 #include "game/mainscreen/CharaMini.h"
 #include "game/mainscreen/EsaController.h"
@@ -603,6 +609,8 @@ void MainLayer::menuEventExpLarge()
 
 void MainLayer::menuEventDebug()
 {
+    // Whoever sends the request, the debug menu stays out of builds without its button.
+    if (!DEBUG_BTN_MAIN) return;
     if (!TransScenes::isScreenRegistered(TransScenes::Screen::Debug)) {
         notBuiltYet("the debug menu");
         return;
@@ -768,14 +776,35 @@ void MainLayer::showGetPopup(int item, int scene, int kind)
     pop->startShowPopup();
 }
 
+// Opens (or shows again) the popup at tag, closing through closePopupGeneral.
+template <class Popup> void MainLayer::openGeneralPopup(int tag, int z, bool reuse, bool show)
+{
+    stopGame();
+    if (reuse) {
+        if (auto* open = dynamic_cast<Popup*>(getChildByTag(tag)); open && !open->isClosing()) {
+            open->startShowPopup();
+            return;
+        }
+    }
+    RefPtr<Popup> pop(new (std::nothrow) Popup());
+    if (!pop || !pop->init()) {
+        startGame();
+        return;
+    }
+    Popup* raw = pop.get();
+    pop->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { closePopupGeneral(r); }); };
+    addPopup(pop, tag, z);
+    if (show) pop->startShowPopup();
+}
+
 void MainLayer::showSettingPopup()
 {
-    notBuiltYet("the settings popup");
+    openGeneralPopup<SettingPop>(TAG_POP_SETTING, Z_POP, true, true);
 }
 
 void MainLayer::showScPopup()
 {
-    notBuiltYet("the update-information popup");
+    openGeneralPopup<UpdateInfoPopup>(TAG_POP_SC, Z_POP, true, true);
 }
 
 void MainLayer::showItemPopup()
@@ -815,12 +844,44 @@ void MainLayer::showLoginBonusResultPopup(int)
 
 void MainLayer::showSeriesWebPopup()
 {
-    notBuiltYet("the series web popup");
+    openGeneralPopup<SeriesWebPopup>(TAG_POP_SERIES_WEB, Z_POP_TOP, true, true);
 }
 
 void MainLayer::showOwnInstPopup()
 {
-    notBuiltYet("the house-ad popup");
+    openGeneralPopup<OwnInstPop>(TAG_POP_OWN_INST, Z_POP_TOP, false, true);
+}
+
+void MainLayer::showOwnAdPopup()
+{
+    // The page shows the popup once it has loaded.
+    openGeneralPopup<OwnAdPop>(TAG_POP_OWN_AD, Z_POP_TOP, false, false);
+}
+
+void MainLayer::showReviewPopup()
+{
+    stopGame();
+    if (auto* open = dynamic_cast<ReviewPopup*>(getChildByTag(TAG_POP_REVIEW)); open && !open->isClosing()) {
+        open->startShowPopup();
+        return;
+    }
+    RefPtr<ReviewPopup> pop(new (std::nothrow) ReviewPopup());
+    if (!pop || !pop->init()) {
+        startGame();
+        return;
+    }
+    ReviewPopup* raw = pop.get();
+    pop->resultCallback = [this, raw](ReviewPopup* p, bool reviewed) {
+        runClosing(raw, [this, p, reviewed] { closeReviewPopup(p, reviewed); });
+    };
+    addPopup(pop, TAG_POP_REVIEW, Z_POP_TOP);
+    pop->startShowPopup();
+}
+
+void MainLayer::closeReviewPopup(ReviewPopup*, bool reviewed)
+{
+    if (!reviewed) AdController::showInterStitial(0);
+    startGame();
 }
 
 void MainLayer::startReadyBonus()
