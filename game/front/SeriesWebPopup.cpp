@@ -34,7 +34,7 @@ void SeriesWebPopup::initMenu()
         if (AudioEngineMN* se = InitScene::sound()) se->seButton();
         startClosePopup(RESULT_CLOSE);
     });
-    picture->addChild(button, Z_CHILD, TAG_CLOSE);
+    picture->addChild(button, Z_CLOSE, TAG_CLOSE);
 }
 
 void SeriesWebPopup::initWebView()

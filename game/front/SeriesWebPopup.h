@@ -14,6 +14,9 @@ public:
     static constexpr int TAG_CLOSE = 0;
     static constexpr int TAG_WEBVIEW = 1;
     static constexpr int Z_CHILD = 1;
+    // The close button's corner lies over the page, so it sits above the view
+    // to stay pressable.
+    static constexpr int Z_CLOSE = 2;
     static constexpr float WEBVIEW_W = 620.0f;
     static constexpr float WEBVIEW_H = 875.0f;
     static constexpr float WEBVIEW_X = 6.0f;

@@ -36,6 +36,8 @@
 #include "game/toolkit/MMUI.h"
 #include "game/toolkit/ParticleController.h"
 
+#include <algorithm>
+
 using engine::RefPtr;
 
 namespace {
@@ -777,24 +779,25 @@ void MainLayer::showGetPopup(int item, int scene, int kind)
 }
 
 // Opens (or shows again) the popup at tag, closing through closePopupGeneral.
-template <class Popup> void MainLayer::openGeneralPopup(int tag, int z, bool reuse, bool show)
+template <class Popup> Popup* MainLayer::openGeneralPopup(int tag, int z, bool reuse, bool show)
 {
     stopGame();
     if (reuse) {
         if (auto* open = dynamic_cast<Popup*>(getChildByTag(tag)); open && !open->isClosing()) {
             open->startShowPopup();
-            return;
+            return nullptr;
         }
     }
     RefPtr<Popup> pop(new (std::nothrow) Popup());
     if (!pop || !pop->init()) {
         startGame();
-        return;
+        return nullptr;
     }
     Popup* raw = pop.get();
     pop->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { closePopupGeneral(r); }); };
     addPopup(pop, tag, z);
     if (show) pop->startShowPopup();
+    return raw;
 }
 
 void MainLayer::showSettingPopup()
@@ -849,7 +852,10 @@ void MainLayer::showSeriesWebPopup()
 
 void MainLayer::showOwnInstPopup()
 {
-    openGeneralPopup<OwnInstPop>(TAG_POP_OWN_INST, Z_POP_TOP, false, true);
+    // The house ad closes with 0, which alone would leave the game stopped
+    // with nothing left to start it again.
+    if (OwnInstPop* pop = openGeneralPopup<OwnInstPop>(TAG_POP_OWN_INST, Z_POP_TOP, false, true))
+        pop->closeCallback = [this, pop](int r) { runClosing(pop, [this, r] { closePopupGeneral(std::max(r, 1)); }); };
 }
 
 void MainLayer::showOwnAdPopup()

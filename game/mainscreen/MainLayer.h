@@ -189,7 +189,8 @@ private:
     void runClosing(engine::Node* node, const std::function<void()>& callback);
     // A popup of the front screens at tag and z: reused by tag when asked,
     // closing through closePopupGeneral; show false leaves the show to it.
-    template <class Popup> void openGeneralPopup(int tag, int z, bool reuse, bool show);
+    // The popup made, or null when one was reused or none could be made.
+    template <class Popup> Popup* openGeneralPopup(int tag, int z, bool reuse, bool show);
 
     std::vector<engine::EventListenerCustom*> customListeners_;
     std::set<std::string> notBuiltLogged_;
