@@ -55,7 +55,7 @@ void SettingPop::initMenu()
         if (AudioEngineMN* se = InitScene::sound()) se->seButton();
         startClosePopup(RESULT_CLOSE);
     });
-    picture->addChild(button, Z_CLOSE);
+    picture->addChild(button, Z_CLOSE, TAG_CLOSE);
 }
 
 void SettingPop::initSubTitle()

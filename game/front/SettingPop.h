@@ -23,6 +23,7 @@ public:
     static constexpr int TAG_SLIDER_SE = 1;
     static constexpr int TAG_SLIDER_VOICE = 2;
     static constexpr int TAG_SLIDER_NOTIF = 3;
+    static constexpr int TAG_CLOSE = 4;
     static constexpr int Z_SLIDER = 20;
     static constexpr int Z_TEXT = 30;
     static constexpr int Z_CLOSE = 40;

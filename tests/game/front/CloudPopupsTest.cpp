@@ -103,7 +103,8 @@ TEST_F(CloudPopupsTest, QuestionModesAndWhatTheirAnswersClose)
         runSeconds(1.0);
         auto* ask = dynamic_cast<ICloudConfirmPop*>(menu->getChildByTag(ICloudPop::TAG_CONFIRM_POP));
         ASSERT_NE(ask, nullptr);
-        auto* question = dynamic_cast<engine::Label*>(ask->getPopup()->getChildByTag(ICloudConfirmPop::TAG_QUESTION));
+        auto* question =
+            dynamic_cast<engine::Label*>(ask->getPopup()->getChildByTag(ICloudConfirmPop::TAG_QUESTION));
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(question->getString(), ParamLoader::getParamTextWithLoad(c.text));
 

@@ -121,7 +121,9 @@ TEST_F(DebugToolsTest, CommandColumnAndItsStoredChanges)
 
 TEST_F(DebugToolsTest, CheckerFindsTheShippedTablesCleanAndAnEmptySpeakerTable)
 {
-    EXPECT_EQ(DebugLayer::checkStory() + DebugLayer::checkOP() + DebugLayer::checkEND() + DebugLayer::checkFork(), "");
+    EXPECT_EQ(DebugLayer::checkStory() + DebugLayer::checkOP() + DebugLayer::checkEND() +
+                  DebugLayer::checkFork(),
+              "");
 
     const std::string tables = dataDir + "tables";
     std::filesystem::create_directories(tables);
@@ -132,8 +134,10 @@ TEST_F(DebugToolsTest, CheckerFindsTheShippedTablesCleanAndAnEmptySpeakerTable)
     files.setSearchPaths(paths);
     ParamLoader::clearCachesForTests();
     const std::string report = DebugLayer::checkStory();
-    EXPECT_NE(report.find("[Story] [stage=1] [event=1] キャラ設定：セリフ数がゼロ\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("[Story] [stage=1] [event=1] キャラ設定とテキストでセリフ数が違う [0]<>["), std::string::npos)
+    EXPECT_NE(report.find("[Story] [stage=1] [event=1] キャラ設定：セリフ数がゼロ\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("[Story] [stage=1] [event=1] キャラ設定とテキストでセリフ数が違う [0]<>["),
+              std::string::npos)
         << report;
     EXPECT_EQ(report.find("テキスト：セリフ数がゼロ"), std::string::npos) << "the texts are still there";
 }

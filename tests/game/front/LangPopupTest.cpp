@@ -41,7 +41,8 @@ protected:
 TEST(LangPopupColumn, ButtonsFollowTheSwitchesAndStepDown)
 {
     std::vector<int> ids;
-    for (const auto& l : LangPopup::shownLanguages()) ids.push_back(l.id);
+    for (const auto& l : LangPopup::shownLanguages())
+        ids.push_back(l.id);
     EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 3, 4}));
 
     struct Case {
@@ -49,9 +50,10 @@ TEST(LangPopupColumn, ButtonsFollowTheSwitchesAndStepDown)
         int count;
         float y;
     };
-    const Case cases[] = {{0, 5, 1160}, {1, 5, 1010}, {2, 5, 860}, {3, 5, 710}, {4, 5, 560},
+    const Case cases[] = {{0, 5, 1160}, {1, 5, 1010}, {2, 5, 860},  {3, 5, 710}, {4, 5, 560},
                           {0, 8, 1160}, {7, 8, 110},  {0, 9, 1160}, {8, 9, 200}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(LangPopup::buttonY(c.index, c.count), c.y) << c.index << "/" << c.count;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(LangPopup::buttonY(c.index, c.count), c.y) << c.index << "/" << c.count;
 }
 
 TEST_F(LangPopupTest, ChoosingEnglishOnTheTitleSwitchesTextsFontAndPicture)

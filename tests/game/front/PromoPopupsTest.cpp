@@ -58,7 +58,8 @@ TEST(StoreLinkRule, ExactHostOrNameBelowItOverHttpOnly)
         {"store.ambrevale.example/app", false},
         {"https://", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(StoreLink::isStoreAddress(c.url, STORE_WEB_HOST), c.store) << c.url;
+    for (const Case& c : cases)
+        EXPECT_EQ(StoreLink::isStoreAddress(c.url, STORE_WEB_HOST), c.store) << c.url;
 }
 
 class PromoPopupsTest : public testsupport::GameFixture {
@@ -172,8 +173,10 @@ TEST_F(PromoPopupsTest, BannersOpenTheirStorePagesAndAFailedPageClosesUnseen)
     auto* info = dynamic_cast<UpdateInfoPopup*>(main->getChildByTag(MainLayer::TAG_POP_SC));
     ASSERT_NE(info, nullptr);
     host::CallLog::instance().clear();
-    for (int n = 1; n <= 3; ++n) tapChild(info, UpdateInfoPopup::TAG_BANNER_1 + n - 1);
-    EXPECT_EQ(opened(), (std::vector<std::string>{URL_ANDROID_BANNER01, URL_ANDROID_BANNER02, URL_ANDROID_BANNER03}));
+    for (int n = 1; n <= 3; ++n)
+        tapChild(info, UpdateInfoPopup::TAG_BANNER_1 + n - 1);
+    EXPECT_EQ(opened(),
+              (std::vector<std::string>{URL_ANDROID_BANNER01, URL_ANDROID_BANNER02, URL_ANDROID_BANNER03}));
     EXPECT_FALSE(info->isClosing()) << "banners leave the popup open";
     EXPECT_STREQ(UpdateInfoPopup::bannerUrl(7), URL_ANDROID_BANNER01);
     info->startClosePopup(2);

@@ -157,10 +157,8 @@ TEST_F(SettingPopTest, OpensFromTheMenuWithTheStoredLevelsAndClosesWithTwo)
         ++closes;
         inner(r);
     };
-    engine::Node* close = nullptr;
-    for (engine::Node* child : pop->getPopup()->getChildren())
-        if (dynamic_cast<engine::Button*>(child)) close = child;
-    ASSERT_NE(close, nullptr);
+    engine::Node* close = pop->getPopup()->getChildByTag(SettingPop::TAG_CLOSE);
+    ASSERT_NE(dynamic_cast<engine::Button*>(close), nullptr);
     const Vec2 at = onScreen(pop, close->getPosition());
     tap(at);
     tap(at);
@@ -210,8 +208,9 @@ TEST_F(SettingPopTest, SliderTouchesStoreSaveAndApplyAtOnce)
     tap(onScreen(pop, Vec2(650, 143)));
     EXPECT_FALSE(dm().isNotifEnabled());
     EXPECT_EQ(savedGameMap()["NotifEnabled"].asString(), "0");
-    EXPECT_EQ(notificationCalls(), (std::vector<std::string>{"cancel " + std::to_string(LOCAL_NOTIF_TAG_EXP_LARGE),
-                                                             "cancel " + std::to_string(LOCAL_NOTIF_TAG_ID_GACHA)}));
+    EXPECT_EQ(notificationCalls(),
+              (std::vector<std::string>{"cancel " + std::to_string(LOCAL_NOTIF_TAG_EXP_LARGE),
+                                        "cancel " + std::to_string(LOCAL_NOTIF_TAG_ID_GACHA)}));
     tap(onScreen(pop, Vec2(340, 143)));
     EXPECT_TRUE(dm().isNotifEnabled());
     EXPECT_EQ(savedGameMap()["NotifEnabled"].asString(), "1");
