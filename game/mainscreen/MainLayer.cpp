@@ -855,7 +855,9 @@ void MainLayer::showOwnInstPopup()
     // The house ad closes with 0, which alone would leave the game stopped
     // with nothing left to start it again.
     if (OwnInstPop* pop = openGeneralPopup<OwnInstPop>(TAG_POP_OWN_INST, Z_POP_TOP, false, true))
-        pop->closeCallback = [this, pop](int r) { runClosing(pop, [this, r] { closePopupGeneral(std::max(r, 1)); }); };
+        pop->closeCallback = [this, pop](int r) {
+            runClosing(pop, [this, r] { closePopupGeneral(std::max(r, 1)); });
+        };
 }
 
 void MainLayer::showOwnAdPopup()
