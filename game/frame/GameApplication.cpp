@@ -14,6 +14,8 @@
 #include "game/frame/InitScene.h"
 #include "game/frame/SplashLayer.h"
 #include "game/frame/TransScenes.h"
+#include "game/front/DebugLayer.h"
+#include "game/front/DebugLogLayer.h"
 #include "game/story/DatabookLayer.h"
 #include "game/story/EndingController.h"
 #include "game/toolkit/MMRandom.h"
@@ -21,6 +23,18 @@
 #include <new>
 
 using engine::Director;
+
+namespace {
+
+// A screen's layer with its init done; empty when it could not be made.
+template <class T> engine::RefPtr<engine::Node> buildLayer()
+{
+    engine::RefPtr<T> layer(new (std::nothrow) T());
+    if (!layer || !layer->init()) return {};
+    return layer;
+}
+
+} // namespace
 
 GameApplication* GameApplication::entryPoint()
 {
@@ -52,12 +66,7 @@ void GameApplication::registerScreens()
     // Each screen that joins the game registers its builder here
     // (TransScenes::registerScreen); the main screen needs none.
     TransScenes::registerScreen(TransScenes::Screen::Gacha,
-                                {[](int, int, int) -> engine::RefPtr<engine::Node> {
-                                     engine::RefPtr<GachaLayer> layer(new (std::nothrow) GachaLayer());
-                                     if (!layer || !layer->init()) return {};
-                                     return layer;
-                                 },
-                                 {}});
+                                {[](int, int, int) { return buildLayer<GachaLayer>(); }, {}});
     TransScenes::registerScreen(TransScenes::Screen::Databook,
                                 {[](int type, int a, int b) -> engine::RefPtr<engine::Node> {
                                      engine::RefPtr<DatabookLayer> layer(new (std::nothrow) DatabookLayer());
@@ -66,6 +75,12 @@ void GameApplication::registerScreens()
                                  },
                                  {}});
     TransScenes::registerScreen(TransScenes::Screen::Ending, EndingController::screenFactory());
+    // The debug screens are registered in every build; only the debug
+    // button (DEBUG_BTN_MAIN) leads to them.
+    TransScenes::registerScreen(TransScenes::Screen::Debug,
+                                {[](int, int, int) { return buildLayer<DebugLayer>(); }, {}});
+    TransScenes::registerScreen(TransScenes::Screen::DebugLog,
+                                {[](int, int, int) { return buildLayer<DebugLogLayer>(); }, {}});
 }
 
 bool GameApplication::launch()

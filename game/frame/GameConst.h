@@ -270,12 +270,12 @@ inline constexpr const char* CUSTOM_EVENT_APP_FOREGROUND = "ce_AppForeground";
 
 // --- Web addresses. Only the store page, the privacy page, the promotion
 // pages and the three promoted apps are opened on this platform.
-inline constexpr const char* URL_ANDROID_STORE = "https://ambrevale.example/store/ambrevale";
+inline constexpr const char* URL_ANDROID_STORE = "https://store.ambrevale.example/app/ambrevale";
 inline constexpr const char* URL_ALL_STORE_SERIES_AND = "https://ambrevale.example/store/series";
 inline constexpr const char* URL_ANDROID_OWN_AD = "https://ambrevale.example/promo";
-inline constexpr const char* URL_ANDROID_BANNER01 = "https://ambrevale.example/store/app01";
-inline constexpr const char* URL_ANDROID_BANNER02 = "https://ambrevale.example/store/app02";
-inline constexpr const char* URL_ANDROID_BANNER03 = "https://ambrevale.example/store/app03";
+inline constexpr const char* URL_ANDROID_BANNER01 = "https://store.ambrevale.example/app/app01";
+inline constexpr const char* URL_ANDROID_BANNER02 = "https://store.ambrevale.example/app/app02";
+inline constexpr const char* URL_ANDROID_BANNER03 = "https://store.ambrevale.example/app/app03";
 inline constexpr const char* URL_PRIVACY_POLICY = "https://ambrevale.example/privacy";
 inline constexpr const char* URL_IOS_STORE = "https://ambrevale.example/store-other/ambrevale";
 inline constexpr const char* URL_IOS_STORE_SERIES = "https://ambrevale.example/store-other/series";
@@ -285,6 +285,9 @@ inline constexpr const char* URL_IOS_BANNER02 = "https://ambrevale.example/store
 inline constexpr const char* URL_IOS_BANNER03 = "https://ambrevale.example/store-other/app03";
 inline constexpr const char* URL_ANDROID_STORE_SERIES = "https://ambrevale.example/store/series-list";
 inline constexpr const char* URL_ALL_STORE_SERIES = "https://ambrevale.example/series";
+// The app store's web host: links to it (or to a name under it) leave the
+// promotion pages for the store, every other page stays in the view.
+inline constexpr const char* STORE_WEB_HOST = "store.ambrevale.example";
 
 // --- Ad identifiers (our own stand-in values; the desktop ad services accept any).
 inline constexpr const char* UNITYADS_GAME_ID_MOVIE = "7030001";
@@ -414,3 +417,16 @@ inline constexpr const char* TXT_LIST_NO_TITLE = "??????";
 // story: branching question
 // Size of the question above the answers.
 inline constexpr float FONT_SIZE_QA_QUESTION = 40.0f;
+
+// front: settings, language, promotion, cloud backup and debug tools
+// The slanted track of a settings slider: this long, and the left end this
+// much higher than the right.
+inline constexpr float SETTING_SLIDER_LENGTH = 368.0f;
+inline constexpr float SETTING_SLIDER_RISE = 24.0f;
+// Levels of the volume sliders and of the notification switch.
+inline constexpr int SETTING_VOLUME_LEVELS = 3;
+inline constexpr int SETTING_NOTIF_LEVELS = 2;
+// The real close button of the house-ad frame comes after this wait.
+inline constexpr float OWN_INST_CLOSE_DELAY = 4.0f;
+// The parameter checker reports this long after it starts.
+inline constexpr float DEBUG_CHECK_DELAY = 1.0f;

@@ -207,6 +207,14 @@ void ParamLoader::updateFontname()
     if (rows.size() >= 2) _sLFontName = rows[1];
 }
 
+void ParamLoader::updateLanguage()
+{
+    for (Rows* cache : {&_arrParamText, &_arrCharaName, &_arrStoryStageText, &_arrSerifText,
+                        &_arrDressAvatarName, &_arrDressUnlockType})
+        cache->clear();
+    updateFontname();
+}
+
 std::string ParamLoader::getFontName()
 {
     if (_sLFontName.empty()) updateFontname();

@@ -105,6 +105,10 @@ public:
     static std::string getFontName();
     // Reads the font of the current language again (after a language change).
     static void updateFontname();
+    // After a language change: drops the kept texts of the language left
+    // behind (texts, names, stories, balloons, dresses) and reads the font
+    // again, so that every screen built from now on speaks the new language.
+    static void updateLanguage();
     // The per-stage value of a kind, the whole line; stage from 1.
     static std::string getStageParam(KEY_STAGE_PARAM kind, int stage);
     static std::string getCharaName(const std::string& key);

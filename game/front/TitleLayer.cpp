@@ -13,8 +13,11 @@
 #include "game/frame/ParamLoader.h"
 #include "game/frame/TextFormat.h"
 #include "game/frame/TransScenes.h"
+#include "game/front/ICloudPop.h"
+#include "game/front/LangPopup.h"
 #include "game/front/PrivacyPolicyPopup.h"
 #include "game/front/TitleChara.h"
+#include "game/front/UpdateInfoPopup.h"
 #include "game/toolkit/MMUI.h"
 #include "game/toolkit/MMUtil.h"
 #include "game/toolkit/ParticleController.h"
@@ -123,6 +126,25 @@ void TitleLayer::setMenu()
         showPrivacyPolicyPopup();
     });
     addChild(button, Z_PRIVACY_BUTTON, TAG_PRIVACY_BUTTON);
+    setCornerButton(MMUI::createButtonLang(
+                        Vec2(visibleSize().width - CORNER_BUTTON_X, visibleSize().height - CORNER_BUTTON_Y)),
+                    TAG_LANG_BUTTON, &TitleLayer::showLangPop);
+    setCornerButton(
+        MMUI::createButtonTitleICloud(Vec2(CORNER_BUTTON_X, visibleSize().height - CORNER_BUTTON_Y)),
+        TAG_ICLOUD_BUTTON, &TitleLayer::showICloudPop);
+}
+
+void TitleLayer::setCornerButton(engine::RefPtr<engine::Button> button, int tag, void (TitleLayer::*open)())
+{
+    if (!button) return;
+    const Vec2 pos = button->getPosition();
+    button->addTouchEventListener([this, pos, open](engine::Ref*, engine::Widget::TouchEventType type) {
+        if (type != engine::Widget::TouchEventType::ENDED) return;
+        if (AudioEngineMN* se = InitScene::sound()) se->seButton();
+        ParticleController::tapIcon(this, pos);
+        (this->*open)();
+    });
+    addChild(button, Z_PRIVACY_BUTTON, tag);
 }
 
 void TitleLayer::showVersionText()
@@ -208,11 +230,12 @@ void TitleLayer::showPrivacyPolicyPopup()
     popup->startShowPopup();
 }
 
-// The other-apps, language and cloud popups come with their own screens;
-// their openers stay here so that the title keeps its entry points.
 void TitleLayer::showUpdateInfoPop()
 {
-    engine::Log::info("title", "no other-apps page in this build");
+    engine::RefPtr<UpdateInfoPopup> popup(new (std::nothrow) UpdateInfoPopup());
+    if (!popup || !popup->init()) return;
+    addChild(popup, Z_POPUP);
+    popup->startShowPopup();
 }
 
 void TitleLayer::tapFukidashiCallback()
@@ -220,9 +243,25 @@ void TitleLayer::tapFukidashiCallback()
     showUpdateInfoPop();
 }
 
-void TitleLayer::showLangPop() {}
+void TitleLayer::showLangPop()
+{
+    if (getChildByTag(TAG_LANG_POPUP)) return;
+    engine::RefPtr<LangPopup> popup(new (std::nothrow) LangPopup());
+    if (!popup || !popup->init()) return;
+    popup->closeCallback = [this](int result) { closeLangPopup(result); };
+    addChild(popup, Z_POPUP, TAG_LANG_POPUP);
+    popup->startShowPopup();
+}
 
-void TitleLayer::showICloudPop() {}
+void TitleLayer::showICloudPop()
+{
+    if (getChildByTag(TAG_ICLOUD_POPUP)) return;
+    engine::RefPtr<ICloudPop> popup(new (std::nothrow) ICloudPop());
+    if (!popup || !popup->init()) return;
+    popup->closeCallback = [this](int result) { closeLangPopup(result); };
+    addChild(popup, Z_POPUP, TAG_ICLOUD_POPUP);
+    popup->startShowPopup();
+}
 
 void TitleLayer::closeLangPopup(int)
 {

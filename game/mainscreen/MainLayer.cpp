@@ -18,6 +18,12 @@
 #include "game/frame/TextFormat.h"
 #include "game/frame/TransScenes.h"
 #include "game/front/HelpPop.h"
+#include "game/front/OwnAdPop.h"
+#include "game/front/OwnInstPop.h"
+#include "game/front/ReviewPopup.h"
+#include "game/front/SeriesWebPopup.h"
+#include "game/front/SettingPop.h"
+#include "game/front/UpdateInfoPopup.h"
 #include "game/mainscreen/BackLayer.h"
 #include "game/mainscreen/BonusLayer.h"
 #include "game/mainscreen/CharaMini.h"
@@ -46,6 +52,8 @@
 #include "game/toolkit/MMRandom.h"
 #include "game/toolkit/MMUI.h"
 #include "game/toolkit/ParticleController.h"
+
+#include <algorithm>
 
 using engine::RefPtr;
 
@@ -674,6 +682,8 @@ void MainLayer::menuEventExpLarge()
 
 void MainLayer::menuEventDebug()
 {
+    // Whoever sends the request, the debug menu stays out of builds without its button.
+    if (!DEBUG_BTN_MAIN) return;
     if (!TransScenes::isScreenRegistered(TransScenes::Screen::Debug)) {
         notBuiltYet("the debug menu");
         return;
@@ -861,14 +871,36 @@ void MainLayer::showGetPopup(int item, int scene, int kind)
     pop->startShowPopup();
 }
 
+// Opens (or shows again) the popup at tag, closing through closePopupGeneral.
+template <class Popup> Popup* MainLayer::openGeneralPopup(int tag, int z, bool reuse, bool show)
+{
+    stopGame();
+    if (reuse) {
+        if (auto* open = dynamic_cast<Popup*>(getChildByTag(tag)); open && !open->isClosing()) {
+            open->startShowPopup();
+            return nullptr;
+        }
+    }
+    RefPtr<Popup> pop(new (std::nothrow) Popup());
+    if (!pop || !pop->init()) {
+        startGame();
+        return nullptr;
+    }
+    Popup* raw = pop.get();
+    pop->closeCallback = [this, raw](int r) { runClosing(raw, [this, r] { closePopupGeneral(r); }); };
+    addPopup(pop, tag, z);
+    if (show) pop->startShowPopup();
+    return raw;
+}
+
 void MainLayer::showSettingPopup()
 {
-    notBuiltYet("the settings popup");
+    openGeneralPopup<SettingPop>(TAG_POP_SETTING, Z_POP, true, true);
 }
 
 void MainLayer::showScPopup()
 {
-    notBuiltYet("the update-information popup");
+    openGeneralPopup<UpdateInfoPopup>(TAG_POP_SC, Z_POP, true, true);
 }
 
 void MainLayer::showItemPopup()
@@ -985,12 +1017,49 @@ void MainLayer::showLoginBonusResultPopup(int day)
 
 void MainLayer::showSeriesWebPopup()
 {
-    notBuiltYet("the series web popup");
+    openGeneralPopup<SeriesWebPopup>(TAG_POP_SERIES_WEB, Z_POP_TOP, true, true);
 }
 
 void MainLayer::showOwnInstPopup()
 {
-    notBuiltYet("the house-ad popup");
+    // The house ad closes with 0, which alone would leave the game stopped
+    // with nothing left to start it again.
+    if (OwnInstPop* pop = openGeneralPopup<OwnInstPop>(TAG_POP_OWN_INST, Z_POP_TOP, false, true))
+        pop->closeCallback = [this, pop](int r) {
+            runClosing(pop, [this, r] { closePopupGeneral(std::max(r, 1)); });
+        };
+}
+
+void MainLayer::showOwnAdPopup()
+{
+    // The page shows the popup once it has loaded.
+    openGeneralPopup<OwnAdPop>(TAG_POP_OWN_AD, Z_POP_TOP, false, false);
+}
+
+void MainLayer::showReviewPopup()
+{
+    stopGame();
+    if (auto* open = dynamic_cast<ReviewPopup*>(getChildByTag(TAG_POP_REVIEW)); open && !open->isClosing()) {
+        open->startShowPopup();
+        return;
+    }
+    RefPtr<ReviewPopup> pop(new (std::nothrow) ReviewPopup());
+    if (!pop || !pop->init()) {
+        startGame();
+        return;
+    }
+    ReviewPopup* raw = pop.get();
+    pop->resultCallback = [this, raw](ReviewPopup* p, bool reviewed) {
+        runClosing(raw, [this, p, reviewed] { closeReviewPopup(p, reviewed); });
+    };
+    addPopup(pop, TAG_POP_REVIEW, Z_POP_TOP);
+    pop->startShowPopup();
+}
+
+void MainLayer::closeReviewPopup(ReviewPopup*, bool reviewed)
+{
+    if (!reviewed) AdController::showInterStitial(0);
+    startGame();
 }
 
 void MainLayer::startReadyBonus()

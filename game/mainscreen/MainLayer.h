@@ -29,6 +29,7 @@ class EsaController;
 class ExpCounter;
 class MenuLayer;
 class UpperMenu;
+class ReviewPopup;
 class StoryImage;
 class InfoCharaController;
 class AdCharaController;
@@ -157,6 +158,9 @@ public:
     void showLoginBonusResultPopup(int day);
     void showSeriesWebPopup();
     void showOwnInstPopup();
+    void showOwnAdPopup();
+    void showReviewPopup();
+    void closeReviewPopup(ReviewPopup* popup, bool reviewed);
     void startReadyBonus();
 
     // --- the bonus stage
@@ -199,6 +203,10 @@ private:
     void addPopup(engine::Node* popup, int tag, int z);
     // The node whose close callback is running does not hold the screen.
     void runClosing(engine::Node* node, const std::function<void()>& callback);
+    // A popup of the front screens at tag and z: reused by tag when asked,
+    // closing through closePopupGeneral; show false leaves the show to it.
+    // The popup made, or null when one was reused or none could be made.
+    template <class Popup> Popup* openGeneralPopup(int tag, int z, bool reuse, bool show);
 
     std::vector<engine::EventListenerCustom*> customListeners_;
     std::set<std::string> notBuiltLogged_;

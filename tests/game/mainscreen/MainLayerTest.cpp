@@ -289,8 +289,7 @@ TEST_F(MainLayerTest, HubOpensPopupsAndLaterPartsLeaveTheGameRunning)
     ASSERT_TRUE(main->running);
 
     // Requests for what this build does not have yet leave the game running.
-    for (const char* name :
-         {CUSTOM_EVENT_MENU_MAIN_SETTING, CUSTOM_EVENT_TRANS_DRESS_SCENE, CUSTOM_EVENT_TRANS_GACHA_SCENE}) {
+    for (const char* name : {CUSTOM_EVENT_TRANS_DRESS_SCENE, CUSTOM_EVENT_TRANS_GACHA_SCENE}) {
         dispatch(name);
         EXPECT_TRUE(main->running) << name;
         EXPECT_FALSE(main->leaving) << name;
