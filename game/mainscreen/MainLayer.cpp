@@ -128,7 +128,12 @@ const std::vector<std::string>& MainLayer::customEventNames()
 
 MainLayer::MainLayer() = default;
 
-MainLayer::~MainLayer() = default;
+MainLayer::~MainLayer()
+{
+    // A screen that goes without leaving first (its scene dropped at once)
+    // must not be called again; its own listeners only, by handle.
+    removeCustomEvent();
+}
 
 bool MainLayer::init()
 {
