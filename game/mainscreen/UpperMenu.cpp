@@ -15,16 +15,6 @@
 
 using engine::Vec2;
 
-namespace {
-
-void playButtonSound()
-{
-    InitScene* root = InitScene::sharedInstance();
-    if (root && root->audioEngine) root->audioEngine->seButton();
-}
-
-} // namespace
-
 UpperMenu::UpperMenu() = default;
 UpperMenu::~UpperMenu() = default;
 
@@ -70,7 +60,7 @@ void UpperMenu::guardedPress(void (UpperMenu::*action)())
 {
     if (!isTapEnabled) return;
     isTapEnabled = false;
-    playButtonSound();
+    if (AudioEngineMN* s = InitScene::sound()) s->seButton();
     (this->*action)();
     runAction(engine::Sequence::create(engine::DelayTime::create(SEC_TAP_GUARD),
                                        engine::CallFunc::create([this] { isTapEnabled = true; })));
@@ -103,6 +93,6 @@ void UpperMenu::shareAction()
 
 void UpperMenu::debugAction()
 {
-    playButtonSound();
+    if (AudioEngineMN* s = InitScene::sound()) s->seButton();
     engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MENU_MAIN_DEBUG);
 }

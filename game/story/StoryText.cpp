@@ -15,16 +15,6 @@
 
 using engine::Vec2;
 
-namespace {
-
-void playButtonSound()
-{
-    InitScene* root = InitScene::sharedInstance();
-    if (root && root->audioEngine) root->audioEngine->seButton();
-}
-
-} // namespace
-
 StoryText::StoryText() = default;
 StoryText::~StoryText() = default;
 
@@ -99,7 +89,7 @@ void StoryText::addMenuHandler(engine::Button* button, int tag)
         case TAG_RIGHT: onGuardedTap(&StoryText::btnRightTapped); break;
         case TAG_SKIP: onGuardedTap(&StoryText::btnSkipTapped); break;
         default:
-            playButtonSound();
+            if (AudioEngineMN* s = InitScene::sound()) s->seButton();
             btnCloseTapped();
             break;
         }
@@ -110,7 +100,7 @@ void StoryText::onGuardedTap(void (StoryText::*handler)())
 {
     if (!isTapEnabled) return;
     isTapEnabled = false;
-    playButtonSound();
+    if (AudioEngineMN* s = InitScene::sound()) s->seButton();
     (this->*handler)();
     runAction(engine::Sequence::create(engine::DelayTime::create(SEC_TAP_GUARD),
                                        engine::CallFunc::create([this] { isTapEnabled = true; })));

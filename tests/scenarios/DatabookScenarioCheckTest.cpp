@@ -16,6 +16,8 @@
 
 namespace {
 
+using testsupport::mapValue;
+
 using nlohmann::json;
 using testsupport::childWithTag;
 using testsupport::scenarioDir;
@@ -53,13 +55,6 @@ bool locked(const json& button)
 bool badged(const json& button)
 {
     return !childWithTag(button, 500).is_null();
-}
-
-std::string mapValue(const std::string& file, const std::string& key)
-{
-    const auto saved = engine::plist::readMapFile(scenarioDir() + "/data/" + file);
-    if (!saved || !saved->count(key)) return "";
-    return saved->at(key).asString();
 }
 
 TEST(ScenarioCheck, databook)

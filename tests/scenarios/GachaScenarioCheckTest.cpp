@@ -19,6 +19,9 @@
 
 namespace {
 
+using testsupport::mapValue;
+using testsupport::topLayer;
+
 using nlohmann::json;
 using testsupport::childWithTag;
 using testsupport::scenarioDir;
@@ -26,25 +29,10 @@ using testsupport::scenarioDir;
 constexpr double kStart = 1767225600;
 
 // The first layer of the running scene with that class in a tree dump.
-json topLayer(const std::string& dump, const std::string& cls)
-{
-    const json tree = testsupport::loadScenarioDump(dump);
-    if (!tree.is_array() || tree.empty()) return json();
-    for (const auto& c : tree.back()["children"])
-        if (c.value("class", "") == cls) return c;
-    return json();
-}
 
 bool visible(const json& node)
 {
     return node.is_object() && node.value("visible", false);
-}
-
-std::string mapValue(const std::string& file, const std::string& key)
-{
-    const auto saved = engine::plist::readMapFile(scenarioDir() + "/data/" + file);
-    if (!saved || !saved->count(key)) return "";
-    return saved->at(key).asString();
 }
 
 // (medals, gems) of every pair of prize rows.

@@ -14,18 +14,12 @@
 
 namespace {
 
+using testsupport::mainLayer;
+using testsupport::mapValue;
+
 using nlohmann::json;
 using testsupport::childWithTag;
 using testsupport::scenarioDir;
-
-json mainLayer(const std::string& dump)
-{
-    const json tree = testsupport::loadScenarioDump(dump);
-    if (!tree.is_array() || tree.empty()) return json();
-    for (const auto& c : tree.back()["children"])
-        if (c.value("class", "") == "MainLayer") return c;
-    return json();
-}
 
 // The popup picture of the login popup (tag 37): backdrop 300, picture 301.
 json loginPicture(const json& main)
@@ -39,13 +33,6 @@ std::string texts(const json& node)
     for (const auto& c : node["children"])
         all += "|" + texts(c);
     return all;
-}
-
-std::string mapValue(const std::string& file, const std::string& key)
-{
-    const auto saved = engine::plist::readMapFile(scenarioDir() + "/data/" + file);
-    if (!saved || !saved->count(key)) return "";
-    return saved->at(key).asString();
 }
 
 TEST(ScenarioCheck, login_bonus)

@@ -14,41 +14,17 @@
 
 namespace {
 
+using testsupport::mainLayer;
+using testsupport::mapValue;
+using testsupport::visibleFood;
+
 using nlohmann::json;
 using testsupport::childWithTag;
 using testsupport::scenarioDir;
 
 // The main layer of the running scene in a tree dump.
-json mainLayer(const std::string& dump)
-{
-    const json tree = testsupport::loadScenarioDump(dump);
-    if (!tree.is_array() || tree.empty()) return json();
-    for (const auto& c : tree.back()["children"])
-        if (c.value("class", "") == "MainLayer") return c;
-    return json();
-}
 
 // Pieces of food lying visible on the floor: the food layers whose sprite shows.
-int visibleFood(const json& main)
-{
-    int n = 0;
-    const json food = childWithTag(main, 5);
-    for (const auto& esa : food["children"]) {
-        if (esa.value("class", "") != "Esa") continue;
-        for (const auto& sprite : esa["children"])
-            if (sprite.value("class", "") == "Sprite" && sprite.value("visible", false) &&
-                sprite.value("y", 0.0) < 1000)
-                ++n;
-    }
-    return n;
-}
-
-std::string mapValue(const std::string& file, const std::string& key)
-{
-    const auto saved = engine::plist::readMapFile(scenarioDir() + "/data/" + file);
-    if (!saved || !saved->count(key)) return "";
-    return saved->at(key).asString();
-}
 
 TEST(ScenarioCheck, main_road)
 {

@@ -18,6 +18,8 @@
 
 namespace {
 
+using testsupport::mapValue;
+
 // The first day's login bonus, taken after the help pager of the first play.
 constexpr int kFirstLoginGems = 1;
 
@@ -59,13 +61,6 @@ int countClass(const json& node, const std::string& cls)
     for (const auto& c : node["children"])
         if (c.value("class", "") == cls) ++n;
     return n;
-}
-
-std::string mapValue(const std::string& file, const std::string& key)
-{
-    const auto saved = engine::plist::readMapFile(scenarioDir() + "/data/" + file);
-    if (!saved || !saved->count(key)) return "";
-    return saved->at(key).asString();
 }
 
 // The road from the end picture to the next run's opening, for one ending.

@@ -14,25 +14,12 @@
 
 namespace {
 
+using testsupport::mainLayer;
+using testsupport::mapValue;
+
 using nlohmann::json;
 using testsupport::childWithTag;
 using testsupport::scenarioDir;
-
-json mainLayer(const std::string& dump)
-{
-    const json tree = testsupport::loadScenarioDump(dump);
-    if (!tree.is_array() || tree.empty()) return json();
-    for (const auto& c : tree.back()["children"])
-        if (c.value("class", "") == "MainLayer") return c;
-    return json();
-}
-
-std::string mapValue(const std::string& file, const std::string& key)
-{
-    const auto saved = engine::plist::readMapFile(scenarioDir() + "/data/" + file);
-    if (!saved || !saved->count(key)) return "";
-    return saved->at(key).asString();
-}
 
 TEST(ScenarioCheck, special_food_shop)
 {

@@ -15,18 +15,13 @@
 
 namespace {
 
+using testsupport::mainLayer;
+using testsupport::mapValue;
+using testsupport::visibleFood;
+
 using nlohmann::json;
 using testsupport::childWithTag;
 using testsupport::scenarioDir;
-
-json mainLayer(const std::string& dump)
-{
-    const json tree = testsupport::loadScenarioDump(dump);
-    if (!tree.is_array() || tree.empty()) return json();
-    for (const auto& c : tree.back()["children"])
-        if (c.value("class", "") == "MainLayer") return c;
-    return json();
-}
 
 // Entry 0 (walking) or 1 (idle) of the info figure that is not parked off
 // screen at the left; null when every figure is parked.
@@ -37,27 +32,6 @@ json infoFigure(const json& main, int entry)
         if (c["children"][0].value("x", 0.0) > -150) return c["children"][entry];
     }
     return json();
-}
-
-int visibleFood(const json& main)
-{
-    int n = 0;
-    const json food = childWithTag(main, 5);
-    for (const auto& esa : food["children"]) {
-        if (esa.value("class", "") != "Esa") continue;
-        for (const auto& sprite : esa["children"])
-            if (sprite.value("class", "") == "Sprite" && sprite.value("visible", false) &&
-                sprite.value("y", 0.0) < 1000)
-                ++n;
-    }
-    return n;
-}
-
-std::string mapValue(const std::string& file, const std::string& key)
-{
-    const auto saved = engine::plist::readMapFile(scenarioDir() + "/data/" + file);
-    if (!saved || !saved->count(key)) return "";
-    return saved->at(key).asString();
 }
 
 TEST(ScenarioCheck, visitors)

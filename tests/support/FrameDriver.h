@@ -27,6 +27,14 @@ inline void runSeconds(double seconds)
     runFrames(static_cast<int>(std::lround(seconds * 60)));
 }
 
+// The centre of a node's box in world (design) coordinates: where a finger
+// taps it.
+inline engine::Vec2 worldCentre(engine::Node* n)
+{
+    const engine::Size s = n->getContentSize();
+    return n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+}
+
 // A clean director with an empty running scene; the frame that put the scene
 // on screen (dt 0) has already run.
 class EngineFixture : public ::testing::Test {

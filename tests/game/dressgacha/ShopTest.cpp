@@ -24,14 +24,10 @@
 
 namespace {
 
+using testsupport::worldCentre;
+
 using engine::Vec2;
 using testsupport::runFrames;
-
-engine::Vec2 worldCentre(engine::Node* n)
-{
-    const engine::Size s = n->getContentSize();
-    return n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
-}
 
 class ShopTest : public testsupport::GameFixture {
 protected:

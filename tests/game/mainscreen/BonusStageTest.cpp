@@ -30,11 +30,7 @@ using testsupport::runSeconds;
 
 namespace {
 
-Vec2 worldCentre(Node* n)
-{
-    const Size s = n->getContentSize();
-    return n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
-}
+using testsupport::worldCentre;
 
 class BonusStageTest : public testsupport::GameFixture {
 protected:

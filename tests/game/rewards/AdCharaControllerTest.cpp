@@ -18,6 +18,8 @@ using testsupport::runSeconds;
 
 namespace {
 
+using testsupport::worldCentre;
+
 class AdCharaControllerTest : public testsupport::VisitorFixture {
 protected:
     Sprite* sprite(AdCharaController* c) { return c->getChara()->getSprite(); }
@@ -25,11 +27,6 @@ protected:
     AdCharaMoviePop* popup()
     {
         return dynamic_cast<AdCharaMoviePop*>(host->getChildByTag(AdCharaController::TAG_AD_MOVIE_POP));
-    }
-    Vec2 worldCentre(Node* n)
-    {
-        const Size s = n->getContentSize();
-        return n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
     }
     Button* popupButton(int tag) { return dynamic_cast<Button*>(popup()->getPopup()->getChildByTag(tag)); }
     // A returning player whose ad visitor is showing in a running game.

@@ -27,11 +27,7 @@ using testsupport::runSeconds;
 
 namespace {
 
-Vec2 worldCentre(Node* n)
-{
-    const Size s = n->getContentSize();
-    return n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
-}
+using testsupport::worldCentre;
 
 // One custom event as a test heard it.
 struct Heard {

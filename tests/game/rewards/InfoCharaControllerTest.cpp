@@ -19,6 +19,8 @@ using testsupport::runSeconds;
 
 namespace {
 
+using testsupport::worldCentre;
+
 class InfoCharaControllerTest : public testsupport::VisitorFixture {
 protected:
     InfoChara* figure(InfoCharaController* c) { return c->getChara(c->getCharaIndex()); }
@@ -28,11 +30,6 @@ protected:
     }
     // The middle of the standing figure.
     Vec2 figurePoint(InfoCharaController* c) { return figure(c)->getCharaPos(InfoChara::CHARA_WALK); }
-    Vec2 worldCentre(Node* n)
-    {
-        const Size s = n->getContentSize();
-        return n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
-    }
     Button* popupButton(int tag) { return dynamic_cast<Button*>(popup()->getPopup()->getChildByTag(tag)); }
 
     // A returning player whose visit is due, the video ready, the game running,

@@ -30,16 +30,12 @@
 
 namespace {
 
+using testsupport::worldCentre;
+
 using engine::Vec2;
 using testsupport::runFrames;
 using testsupport::runSeconds;
 using Requests = std::vector<std::vector<int>>;
-
-engine::Vec2 worldCentre(engine::Node* n)
-{
-    const engine::Size s = n->getContentSize();
-    return n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
-}
 
 class DatabookTest : public testsupport::GameFixture {
 protected:

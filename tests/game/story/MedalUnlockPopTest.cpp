@@ -27,15 +27,11 @@
 
 namespace {
 
+using testsupport::worldCentre;
+
 using engine::Vec2;
 using testsupport::runFrames;
 using testsupport::runSeconds;
-
-engine::Vec2 worldCentre(engine::Node* n)
-{
-    const engine::Size s = n->getContentSize();
-    return n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
-}
 
 class MedalUnlockPopTest : public testsupport::GameFixture {
 protected:

@@ -24,6 +24,8 @@ using testsupport::runSeconds;
 
 namespace {
 
+using testsupport::worldCentre;
+
 // A bare popup: modal, with the game's backdrop; each test adds the picture.
 class TestPop : public MMBasePopup {
 public:
@@ -38,12 +40,6 @@ public:
 
     int shown = 0;
 };
-
-Vec2 worldCentre(Node* n)
-{
-    const Size s = n->getContentSize();
-    return n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
-}
 
 class PopupTest : public testsupport::EngineFixture {
 protected:
