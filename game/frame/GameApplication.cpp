@@ -7,6 +7,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+#include "game/dressgacha/DressLayer.h"
 #include "game/dressgacha/GachaLayer.h"
 #include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
@@ -67,6 +68,8 @@ void GameApplication::registerScreens()
     // (TransScenes::registerScreen); the main screen needs none.
     TransScenes::registerScreen(TransScenes::Screen::Gacha,
                                 {[](int, int, int) { return buildLayer<GachaLayer>(); }, {}});
+    TransScenes::registerScreen(TransScenes::Screen::Dress,
+                                {[](int, int, int) { return buildLayer<DressLayer>(); }, {}});
     TransScenes::registerScreen(TransScenes::Screen::Databook,
                                 {[](int type, int a, int b) -> engine::RefPtr<engine::Node> {
                                      engine::RefPtr<DatabookLayer> layer(new (std::nothrow) DatabookLayer());

@@ -366,6 +366,17 @@ inline constexpr float W_INFO_POP_CHARA = 116.0f;
 // The debug length of the shop video's cool-down.
 inline constexpr float SEC_SHOP_MOVIE_RECOVERY_DEBUG = 120.0f;
 
+// dressgacha: dress-up scene
+// The heroine's full figure there: offset from the screen centre, scale, the
+// plain outfit's body and the three faces (normal, pleased, let down).
+inline constexpr float DRESS_SCENE_CHARA_X_GAP = -7.0f;
+inline constexpr float DRESS_SCENE_CHARA_Y_GAP = -34.0f;
+inline constexpr float DRESS_SCENE_CHARA_SCALE = 0.8f;
+inline constexpr const char* DRESS_SCENE_CHARA_BODY = "ab_01_a";
+inline constexpr const char* DRESS_SCENE_CHARA_FACE_NORMAL = "ab_01";
+inline constexpr const char* DRESS_SCENE_CHARA_FACE_SCCESS = "ab_03";
+inline constexpr const char* DRESS_SCENE_CHARA_FACE_FAILED = "ab_11";
+
 // rewards: the visiting characters and their offers
 // The info visitor: its figures, where it stands and its offer icon (in the
 // idle figure's own coordinates), and how often each figure is drawn.

@@ -1,5 +1,6 @@
 #include "game/mainscreen/MenuLayer.h"
 
+#include "game/dressgacha/DressButton.h"
 #include "game/dressgacha/GachaButton.h"
 #include "game/dressgacha/ShopButton.h"
 #include "game/mainscreen/ExpLargeButton.h"
@@ -17,6 +18,7 @@ bool MenuLayer::init()
     addMenuButton(ExpLargeButton::create(), TAG_EXP_LARGE);
     addMenuButton(GachaButton::create(), TAG_GACHA);
     addMenuButton(ShopButton::create(), TAG_SHOP);
+    addMenuButton(DressButton::create(), TAG_DRESS);
     engine::RefPtr<DataButton> data(new (std::nothrow) DataButton());
     if (data && data->init()) addMenuButton(data, TAG_DATA);
     return true;

@@ -154,6 +154,30 @@ std::map<std::string, std::function<std::vector<std::string>()>> patterns()
         {"banner%02d.png", fixed("banner%02d.png", range(1, 3))},
         {"par_gacha%02d.plist", fixed("par_gacha%02d.plist", range(1, 5))}, // the prize ranks
         {"%s.png", stageNames({0, 1, 2, 3, 4, 7, 15}, ".png")},
+        // The dress-up room's figure: the plain body, the heroine in each outfit, her three faces.
+        {"chara_story_body_%s.png",
+         [] {
+             return std::vector<std::string>{"chara_story_body_" + std::string(DRESS_SCENE_CHARA_BODY) +
+                                             ".png"};
+         }},
+        {"chara_story_body_%s_a_dress%02d.png",
+         [] {
+             std::vector<std::string> out;
+             for (int d = 2; d <= DRESS_NUM; ++d) {
+                 char buf[96];
+                 std::snprintf(buf, sizeof buf, "chara_story_body_%s_a_dress%02d.png", DRESS_CHARAS[0], d);
+                 out.push_back(buf);
+             }
+             return out;
+         }},
+        {"chara_story_face_%s.png",
+         [] {
+             std::vector<std::string> out;
+             for (const char* face : {DRESS_SCENE_CHARA_FACE_NORMAL, DRESS_SCENE_CHARA_FACE_SCCESS,
+                                      DRESS_SCENE_CHARA_FACE_FAILED})
+                 out.push_back("chara_story_face_" + std::string(face) + ".png");
+             return out;
+         }},
         {"%s.mp3", stageNames({9, 11, 12, 13, 14}, ".mp3")},
         // The heroine's story bodies in each bought dress: every prefix_pose_variant
         // body of the story tables, the pose left out.
