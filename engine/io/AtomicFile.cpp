@@ -41,16 +41,30 @@ std::mutex& tallyMutex()
     return m;
 }
 
+std::function<void(const std::string&)>& savedHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
 Tally& theTally()
 {
     static Tally t;
     return t;
 }
 
-void countWritten()
+void countWritten(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(tallyMutex());
-    ++theTally().written;
+    {
+        std::lock_guard<std::mutex> lock(tallyMutex());
+        ++theTally().written;
+    }
+    std::function<void(const std::string&)> hook;
+    {
+        std::lock_guard<std::mutex> lock(hookMutex());
+        hook = savedHook();
+    }
+    if (hook) hook(path);
 }
 
 // Logs a failed save once and counts it.
@@ -275,6 +289,12 @@ void setCrashHookForTests(std::function<bool(const std::string& tempPath)> hook)
     crashHook() = std::move(hook);
 }
 
+void setSavedHookForTests(std::function<void(const std::string& path)> hook)
+{
+    std::lock_guard<std::mutex> lock(hookMutex());
+    savedHook() = std::move(hook);
+}
+
 bool write(const std::string& path, const std::string& contents)
 {
     return write(path, contents, true);
@@ -304,7 +324,7 @@ bool write(const std::string& path, const std::string& contents, bool keepBackup
     // The new contents are in place; a directory that will not sync only
     // weakens durability after a power cut, so it is reported, not failed.
     if (!syncDir(dirOf(path))) Log::warn(kTag, "cannot flush the folder of " + path + ": " + errorText());
-    countWritten();
+    countWritten(path);
     return true;
 }
 
@@ -336,7 +356,7 @@ bool replaceDamaged(const std::string& path, const std::string& contents, int64_
         return failed("cannot save " + path + ": " + why);
     }
     if (!syncDir(dirOf(path))) Log::warn(kTag, "cannot flush the folder of " + path + ": " + errorText());
-    countWritten();
+    countWritten(path);
     if (linked) {
         Log::warn(kTag, "the damaged " + baseOf(path) + " is kept as " + baseOf(aside));
         auto copies = corruptCopies(path);

@@ -61,6 +61,10 @@ void resetTallyForTests();
 // rename; returning false simulates a crash there (the write reports failure
 // and nothing is renamed or backed up). An empty function removes the hook.
 void setCrashHookForTests(std::function<bool(const std::string& tempPath)> hook);
+// Test hook: called once a write is complete (renamed into place, folder
+// flushed), with the target path, so that a test can stop the process
+// right after a save. An empty function removes the hook.
+void setSavedHookForTests(std::function<void(const std::string& path)> hook);
 
 } // namespace atomicfile
 

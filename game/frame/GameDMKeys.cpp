@@ -44,6 +44,8 @@ constexpr Row ROWS[] = {
     {Map::Sub, "ItemMedal", 0, Kind::Int, INIT_ITEM_MEDAL},
     {Map::Sub, "CharaTapCount", 0, Kind::Int, 0},
     {Map::Sub, "ClearPending", 0, Kind::Int, 0},
+    {Map::Sub, "LoginPaidTimeT", 0, Kind::Time, 0},
+    {Map::Sub, "LoginPaidDays", 0, Kind::Int, 0},
 
     {Map::Game, "MovieAdEnable01", 0, Kind::Bool, 1},
     {Map::Game, "InfoTimerLongFlg", 0, Kind::Bool, 0},

@@ -246,14 +246,29 @@ bool GameDM::isNotifEnabled() const { return getBool(Map::Game, "NotifEnabled");
 void GameDM::setNotifEnabled(bool on) { setBool(Map::Game, "NotifEnabled", on); }
 void GameDM::initNotifEnabled() { writeDefault("NotifEnabled"); }
 
+// The login record is kept twice: in the settings map, and in the sub map
+// beside the gems and medals its bonus paid, so that a bonus and its record
+// are one save. The newer of the two is the record (the settings copy lags
+// only when a kill came between the two saves of a grant).
 time_t GameDM::getLoginTimeT() const
 {
-    return static_cast<time_t>(engine::parseInt64(text(Map::Game, "LoginTimeT")));
+    return static_cast<time_t>(std::max(engine::parseInt64(text(Map::Game, "LoginTimeT")),
+                                        engine::parseInt64(text(Map::Sub, "LoginPaidTimeT"))));
 }
-void GameDM::setLoginTimeT(time_t t) { gameData_["LoginTimeT"] = engine::Value(std::to_string(static_cast<int64_t>(t))); }
-void GameDM::initLoginTimeT() { writeDefault("LoginTimeT"); }
+void GameDM::setLoginTimeT(time_t t)
+{
+    gameData_["LoginTimeT"] = engine::Value(std::to_string(static_cast<int64_t>(t)));
+    subData_["LoginPaidTimeT"] = engine::Value(std::to_string(static_cast<int64_t>(t)));
+}
+void GameDM::initLoginTimeT() { writeDefault("LoginTimeT"); writeDefault("LoginPaidTimeT"); }
 
-int GameDM::getLoginDays() const { return std::clamp(getInt(Map::Game, "LoginDays"), 0, LOGIN_BONUS_DAY_NUM); }
-void GameDM::setLoginDays(int day) { setInt(Map::Game, "LoginDays", day); }
-void GameDM::initLoginDays() { writeDefault("LoginDays"); }
+int GameDM::getLoginDays() const
+{
+    const bool paidNewer = engine::parseInt64(text(Map::Sub, "LoginPaidTimeT")) >
+                           engine::parseInt64(text(Map::Game, "LoginTimeT"));
+    return std::clamp(getInt(paidNewer ? Map::Sub : Map::Game, paidNewer ? "LoginPaidDays" : "LoginDays"), 0,
+                      LOGIN_BONUS_DAY_NUM);
+}
+void GameDM::setLoginDays(int day) { setInt(Map::Game, "LoginDays", day); setInt(Map::Sub, "LoginPaidDays", day); }
+void GameDM::initLoginDays() { writeDefault("LoginDays"); writeDefault("LoginPaidDays"); }
 // clang-format on

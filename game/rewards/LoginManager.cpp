@@ -82,9 +82,10 @@ int LoginManager::grantLogin(long when)
     dm->setLoginTimeT(static_cast<time_t>(when));
     dm->setLoginDays(day);
     saveBonusItem(day);
-    // The login record first: a kill between the two writes may lose this
-    // one reward, but can never grant the same day twice.
-    dm->saveGameData();
+    // The sub map holds the bonus and a copy of the record: one save pays and
+    // marks the day. The settings copy follows; a kill before it is read
+    // through the copy, so the day is neither lost nor paid twice.
     dm->saveSubData();
+    dm->saveGameData();
     return day;
 }

@@ -61,7 +61,9 @@ Texts expectedSub()
             {"ItemGem", "5"},
             {"ItemMedal", "0"},
             {"CharaTapCount", "0"},
-            {"ClearPending", "0"}};
+            {"ClearPending", "0"},
+            {"LoginPaidTimeT", "0"},
+            {"LoginPaidDays", "0"}};
 }
 
 Texts expectedGame()
@@ -191,7 +193,7 @@ TEST_F(GameDMTest, FirstStartWritesExactlyTheDefaultsOfEachFile)
     EXPECT_EQ(readTexts("CV_data_sub"), expectedSub());
     EXPECT_EQ(readTexts("CV_data_game"), expectedGame());
     EXPECT_EQ(expectedMain().size(), 19u);
-    EXPECT_EQ(expectedSub().size(), 8u);
+    EXPECT_EQ(expectedSub().size(), 10u);
     EXPECT_EQ(expectedGame().size(), 45u);
     // The debug file is written by the story check, not at start-up.
     EXPECT_FALSE(exists("CV_data_debug"));
@@ -802,3 +804,26 @@ TEST_F(GameDMTest, DefaultWritersResetOnlyTheirOwnMap)
 }
 
 } // namespace
+
+TEST_F(GameDMTest, LoginRecordSavedBesideItsBonusSurvivesALaggingSettingsFile)
+{
+    // A grant saves the sub map (bonus and record) first; a kill before the
+    // settings map follows leaves only the sub copy new.
+    auto dm = start();
+    dm->setLoginTimeT(static_cast<time_t>(1767225600));
+    dm->setLoginDays(2);
+    dm->saveDataAll();
+    dm->setLoginTimeT(static_cast<time_t>(1767312000));
+    dm->setLoginDays(3);
+    dm->saveSubData();
+    auto again = start();
+    EXPECT_EQ(again->getLoginTimeT(), static_cast<time_t>(1767312000));
+    EXPECT_EQ(again->getLoginDays(), 3);
+
+    // A settings file newer than the copy (one written before the copy
+    // existed) is the record.
+    writeTexts("CV_data_sub", expectedSub());
+    auto older = start();
+    EXPECT_EQ(older->getLoginTimeT(), static_cast<time_t>(1767225600));
+    EXPECT_EQ(older->getLoginDays(), 2);
+}
