@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/Event.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/Plist.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/ScrollView.h"
 #include "host/CallLog.h"
@@ -344,16 +345,36 @@ std::string ScriptRunner::host(const std::vector<std::string>& w)
 std::string ScriptRunner::dump(const std::vector<std::string>& w, const std::string& file)
 {
     const std::string what = w.size() >= 2 ? w[1] : "";
-    if ((what != "tree" && what != "calls" && what != "missing") || file.empty())
-        return "dump wants tree FILE, calls FILE or missing FILE";
+    if ((what != "tree" && what != "calls" && what != "missing" && what != "state") || file.empty())
+        return "dump wants tree FILE, calls FILE, missing FILE or state FILE";
     const json j = what == "tree"    ? TreeDump::sceneStack()
                    : what == "calls" ? calls()
+                   : what == "state" ? savedState()
                                      : json(engine::Log::missingAssets());
     // Names from the tables may hold bytes that are not UTF-8; they are
     // written as U+FFFD rather than stopping the dump.
     if (!writeText(file, j.dump(1, ' ', false, json::error_handler_t::replace) + "\n"))
         return "cannot write '" + file + "'";
     return {};
+}
+
+json ScriptRunner::savedState()
+{
+    // What a kill at this moment would leave: the maps as they are on disk.
+    json out = json::object();
+    std::error_code ec;
+    const std::filesystem::path dir(engine::FileUtils::getInstance().getWritablePath());
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        // Dot files are the game's own (its lock), never state.
+        if (!entry.is_regular_file(ec) || entry.path().filename().string().starts_with('.')) continue;
+        const auto saved = engine::plist::readMapFile(entry.path().string());
+        if (!saved) continue;
+        json map = json::object();
+        for (const auto& [key, value] : *saved)
+            map[key] = value.asString();
+        out[entry.path().filename().string()] = std::move(map);
+    }
+    return out;
 }
 
 void ScriptRunner::collectAudio()

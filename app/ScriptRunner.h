@@ -37,6 +37,9 @@ public:
     // {"t","service","call","args":[...]} ("skipped": true on host calls
     // that did nothing). Times are wall-clock seconds.
     nlohmann::json calls();
+    // The state maps in the data folder as saved on disk, by file name:
+    // {"FILE": {"key": "value as text", ...}, ...}.
+    nlohmann::json savedState();
 
 private:
     std::string touch(const std::vector<std::string>& words);

@@ -7,6 +7,7 @@ AMBREVALE_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev librsvg2-bin lame
   clang libclang-rt-14-dev
+  xvfb xdotool
 )
 
 ambrevale_install_deps() {

@@ -152,11 +152,14 @@ void EventDispatcher::dispatchEvent(EventCustom* event)
     }
 }
 
-std::vector<RefPtr<EventListener>> EventDispatcher::ordered(EventListener::Type type) const
+std::vector<RefPtr<EventListener>> EventDispatcher::ordered(EventListener::Type type, int claimedBy) const
 {
     std::vector<RefPtr<EventListener>> before, graph, after;
     for (auto& l : listeners_) {
         if (l->getType() != type) continue;
+        if (claimedBy >= 0 &&
+            !static_cast<const EventListenerTouchOneByOne*>(l.get())->claimed_.count(claimedBy))
+            continue;
         if (l->node_)
             graph.push_back(l);
         else if (l->fixedPriority_ < 0)
@@ -170,7 +173,14 @@ std::vector<RefPtr<EventListener>> EventDispatcher::ordered(EventListener::Type 
     std::stable_sort(before.begin(), before.end(), byPriority);
     std::stable_sort(after.begin(), after.end(), byPriority);
 
-    if (!graph.empty()) {
+    if (graph.size() == 1) {
+        // One node: it only has to be inside a drawn scene.
+        const Node* top = graph.front()->node_;
+        while (top->getParent())
+            top = top->getParent();
+        const auto roots = Director::getInstance()->getEventRoots();
+        if (std::find(roots.begin(), roots.end(), top) == roots.end()) graph.clear();
+    } else if (!graph.empty()) {
         std::unordered_map<const Node*, size_t> drawIndex;
         for (Node* root : Director::getInstance()->getEventRoots())
             numberInDrawOrder(root, drawIndex);
@@ -206,7 +216,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 designPoint)
         if (phase != TouchPhase::Moved) touches_.erase(it);
     }
 
-    for (auto& l : ordered(EventListener::Type::TouchOneByOne)) {
+    for (auto& l : ordered(EventListener::Type::TouchOneByOne, phase == TouchPhase::Began ? -1 : id)) {
         auto* t = static_cast<EventListenerTouchOneByOne*>(l.get());
         if (phase != TouchPhase::Began && !t->claimed_.count(id)) continue;
         const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;

@@ -60,8 +60,10 @@ public:
 private:
     void add(EventListener* listener);
     bool callable(const EventListener* l) const;
-    // Listeners of one type in delivery order.
-    std::vector<RefPtr<EventListener>> ordered(EventListener::Type type) const;
+    // Listeners of one type in delivery order; with claimedBy >= 0 only the
+    // touch listeners that claimed that touch (a slide's moves reach only
+    // those, and most have one, which needs no walk of the whole tree).
+    std::vector<RefPtr<EventListener>> ordered(EventListener::Type type, int claimedBy = -1) const;
 
     std::vector<RefPtr<EventListener>> listeners_;
     std::map<int, RefPtr<Touch>> touches_;

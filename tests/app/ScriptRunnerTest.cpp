@@ -127,9 +127,9 @@ TEST_F(ScriptRunnerTest, RefusesBadLinesWithAClearMessage)
         {"host post yes", "host post wants ok or fail"},
         {"host purchase ok gems extra",
          "host purchase wants ok, fail or cancel, then an optional product name"},
-        {"dump tree", "dump wants tree FILE, calls FILE or missing FILE"},
-        {"dump missing", "dump wants tree FILE, calls FILE or missing FILE"},
-        {"dump forest x.json", "dump wants tree FILE, calls FILE or missing FILE"},
+        {"dump tree", "dump wants tree FILE, calls FILE, missing FILE or state FILE"},
+        {"dump missing", "dump wants tree FILE, calls FILE, missing FILE or state FILE"},
+        {"dump forest x.json", "dump wants tree FILE, calls FILE, missing FILE or state FILE"},
         {"screenshot", "screenshot wants a file: screenshot FILE"},
     };
     for (const auto& c : cases)
