@@ -255,11 +255,34 @@ void MainLayer::checkStart()
         return;
     }
     playBGM();
+    // A mark the gauge reached before the game was last left (killed before
+    // its story or evolution was saved) is taken up again now.
+    // It waits for the fade that brings the screen in, since the ending it may
+    // lead to is a scene change of its own.
+    if (const int mark = pendingMark(); mark > 0) {
+        progressionBusy = true;
+        runAction(
+            engine::Sequence::create(engine::DelayTime::create(TransScenes::TIME_FADE),
+                                     engine::CallFunc::create([this, mark] { startExpUpEvent(mark); })));
+        return;
+    }
     if (const int day = checkLoginManager(); day > 0) {
         showLoginBonusPopup(day);
         return;
     }
     startGame();
+}
+
+int MainLayer::pendingMark() const
+{
+    ExpCounter* counter = getExpCounter();
+    GameDM* dm = InitScene::store();
+    if (!counter || !dm) return 0;
+    if (counter->exp >= counter->capacity) return STAGE_STORY_NUM + 1;
+    const int mark = counter->getMemori(counter->exp);
+    for (int i = 1; i <= std::min(mark, STAGE_STORY_NUM) - 1; ++i)
+        if (!dm->isUnlockStoryNowStage(i)) return mark;
+    return 0;
 }
 
 bool MainLayer::isScreenHeld() const
@@ -566,6 +589,10 @@ void MainLayer::setDBUnlockStage(int storyStage, int story)
 {
     GameDM* dm = InitScene::store();
     if (!dm) return;
+    // The experience that reached the story goes to disk first: a kill before
+    // the story is recorded leaves a gauge whose mark opens it again at the
+    // next start, never a recorded story with its experience lost.
+    dm->saveSubData();
     if (!dm->isUnlockStory(storyStage, story)) {
         dm->setUnlockStory(storyStage, story, true);
         dm->setDataStoryNew(storyStage, story, true);
@@ -575,7 +602,6 @@ void MainLayer::setDBUnlockStage(int storyStage, int story)
     }
     dm->setUnlockStoryNowStage(story, true);
     dm->saveMainData();
-    dm->saveSubData();
 }
 
 void MainLayer::setDBUnlockFork()

@@ -101,6 +101,9 @@ public:
 
     // --- running and stopped
     void checkStart();
+    // The gauge's mark (2 half, 3 full) whose story or evolution is still
+    // owed at start-up; 0 when none.
+    int pendingMark() const;
     void startGame();
     void stopGame();
     // A progression step, a story, the branching question or a popup holds the screen.

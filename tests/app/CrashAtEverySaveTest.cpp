@@ -362,20 +362,17 @@ TEST_P(CrashAtEverySave, LeavesAStateTheRunWentThrough)
     sweep();
 }
 INSTANTIATE_TEST_SUITE_P(Scenarios, CrashAtEverySave,
-                         ::testing::Values("login_bonus", "visitors", "databook", "true_ending"));
+                         ::testing::Values("login_bonus", "visitors", "databook", "true_ending",
+                                           "special_food_shop"));
 
-// Two steps still tear across files and are open: the gacha's free video
+// One step still tears across files and is open: the gacha's free video
 // spends its count in the settings map before the play it buys is paid in
-// the sub map, and a story reached by feeding saves its unlock (main map)
-// before the experience that reached it (sub map), while a full gauge does
-// not open the story again after a restart. Enabled once those steps save
-// as one.
+// the sub map. Enabled once that step saves as one.
 using CrashAtEverySaveOpen = CrashAtEverySave;
 TEST_P(CrashAtEverySaveOpen, LeavesAStateTheRunWentThrough)
 {
     sweep();
 }
-INSTANTIATE_TEST_SUITE_P(DISABLED_Scenarios, CrashAtEverySaveOpen,
-                         ::testing::Values("special_food_shop", "gacha"));
+INSTANTIATE_TEST_SUITE_P(DISABLED_Scenarios, CrashAtEverySaveOpen, ::testing::Values("gacha"));
 
 } // namespace

@@ -197,7 +197,7 @@ TEST_F(MainLayerTest, EvolutionTimelineAndItsSaves)
 {
     returningPlayer(1);
     dm().setUnlockStoryNowStage(1, true);
-    dm().setExp(300);
+    dm().setExp(290); // one food short: the mark comes from the test
     dm().saveSubData();
     MainLayer* main = build(MainLayer::FROM_OTHER);
     ASSERT_NE(main, nullptr);
@@ -253,6 +253,37 @@ TEST_F(MainLayerTest, SpecialFoodPassingTheMarkKeepsTheGameStoppedUntilItsStory)
     runSeconds(1.3);
     ASSERT_NE(story(main), nullptr);
     EXPECT_EQ(story(main)->storyNo, 2);
+}
+
+TEST_F(MainLayerTest, AMarkLeftBeforeItsStoryOrEvolutionIsTakenUpAtTheNextStart)
+{
+    struct Case {
+        const char* name;
+        int exp;
+        bool secondSeen;
+        bool storyOpens;
+        bool evolves;
+    } cases[] = {
+        {"below the half mark", 149, false, false, false},
+        {"half reached, its story never recorded", 150, false, true, false},
+        {"half reached, its story seen", 200, true, false, false},
+        {"full gauge", 300, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        returningPlayer(1);
+        dm().setUnlockStoryNowStage(1, c.secondSeen);
+        dm().setExp(c.exp);
+        dm().saveDataAll();
+        MainLayer* main = build(MainLayer::FROM_OTHER);
+        ASSERT_NE(main, nullptr);
+        runSeconds(0.8);
+        EXPECT_EQ(story(main) != nullptr, c.storyOpens);
+        EXPECT_EQ(main->stage, c.evolves ? 2 : 1);
+        EXPECT_EQ(main->running, !c.storyOpens && !c.evolves);
+        director->popScene();
+        runSeconds(4);
+    }
 }
 
 TEST_F(MainLayerTest, LastNormalStageWaitsForTheQuestionWithoutCrashing)
