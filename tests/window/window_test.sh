@@ -15,6 +15,7 @@ trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null' EXIT
 for _ in $(seq 50); do [ -e "$work/fb/Xvfb_screen0" ] && DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 || { echo "SKIP: Xvfb could not start"; exit 77; }
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 unset SDL_VIDEODRIVER
 "$game" --data "$work/data" --assets "$assets" --time 1767225600 --tz UTC --frame 540x960 >"$work/game.log" 2>&1 &
 game_pid=$!
