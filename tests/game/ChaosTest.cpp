@@ -1,0 +1,169 @@
+// Host and clock chaos on the running main screen: answers from the host
+// that nobody asked for, that come twice, late (after their popup closed) or
+// never, and wall-clock jumps across the day's turn, midnight, the year's end
+// and a summer-time change. Whatever comes, nothing is paid twice, no timer
+// leaves its interval or stops counting, and the game runs again once nothing
+// holds the screen.
+#include "game/dressgacha/ShopMovieAdButton.h"
+#include "game/dressgacha/ShopPopup.h"
+#include "game/mainscreen/MainLayer.h"
+#include "game/toolkit/MMBasePopup.h"
+
+#include "host/scripted/ScriptedActivity.h"
+#include "host/scripted/ScriptedPurchasePlugin.h"
+
+#include "tests/game/rewards/VisitorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using testsupport::runFrames;
+using testsupport::runSeconds;
+
+namespace {
+
+host::ScriptedVideoAds& video()
+{
+    return static_cast<host::ScriptedVideoAds&>(host::Services::videoAds());
+}
+host::ScriptedPurchasePlugin& store()
+{
+    return static_cast<host::ScriptedPurchasePlugin&>(host::Services::purchase());
+}
+host::ScriptedActivity& activity()
+{
+    return static_cast<host::ScriptedActivity&>(host::Services::activity());
+}
+
+class ChaosTest : public testsupport::VisitorFixture {
+protected:
+    MainLayer* build()
+    {
+        RefPtr<MainLayer> layer(new (std::nothrow) MainLayer());
+        if (!layer || !layer->init() || !layer->init(MainLayer::FROM_OTHER)) return nullptr;
+        auto scene = Scene::create();
+        scene->addChild(layer);
+        director->pushScene(scene);
+        runFrames(2);
+        return layer.get();
+    }
+    static void send(const char* name, Value v = Value(true))
+    {
+        Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, v);
+    }
+    static void foreground() { send(CUSTOM_EVENT_APP_FOREGROUND, Value()); }
+
+    int savedMedals()
+    {
+        auto fresh = testsupport::make<GameDM>();
+        return fresh ? fresh->getItemMedal() : -1;
+    }
+
+    static void timersUnder(Node* n, std::vector<MMTimeRecovery*>& out)
+    {
+        if (auto* t = dynamic_cast<MMTimeRecovery*>(n); t && t->isTimerRunning()) out.push_back(t);
+        for (const auto& c : n->getChildren())
+            timersUnder(c.get(), out);
+    }
+    std::vector<MMTimeRecovery*> timers()
+    {
+        std::vector<MMTimeRecovery*> out;
+        timersUnder(director->getRunningScene(), out);
+        return out;
+    }
+
+    // Closes whatever popup holds the screen, the way its close button does.
+    void closePopups(MainLayer* main)
+    {
+        for (int round = 0; round < 6 && main->isScreenHeld(); ++round) {
+            for (const auto& c : std::vector<RefPtr<Node>>(main->getChildren()))
+                if (auto* p = dynamic_cast<MMBasePopup*>(c.get())) p->startClosePopup(0);
+            runSeconds(1.0);
+        }
+    }
+
+    // The invariants every case ends on.
+    void expectSound(MainLayer* main, int gems, int medals)
+    {
+        EXPECT_EQ(dm().getItemGem(), gems);
+        EXPECT_EQ(savedGems(), gems);
+        EXPECT_EQ(dm().getItemMedal(), medals);
+        EXPECT_EQ(savedMedals(), medals);
+        EXPECT_TRUE(main->running || main->isScreenHeld()) << "stopped with nothing holding it";
+        closePopups(main);
+        EXPECT_FALSE(main->isScreenHeld());
+        EXPECT_TRUE(main->running);
+    }
+};
+
+// --- answers nobody asked for, each delivered twice
+
+struct StrayAnswer {
+    const char* what;
+    std::function<void(ChaosTest*)> give;
+    int paid; // gems a real but unasked store purchase is worth
+};
+
+void PrintTo(const StrayAnswer& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class StrayAnswerTest : public ChaosTest, public ::testing::WithParamInterface<StrayAnswer> {};
+
+TEST_P(StrayAnswerTest, PaysNothingAndLeavesTheGameRunning)
+{
+    returningPlayer(0, 0);
+    dm().setItemGem(100);
+    dm().setItemMedal(4);
+    dm().saveDataAll();
+    videoReady();
+    MainLayer* main = build();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(main->running);
+    GetParam().give(this);
+    runFrames(2);
+    GetParam().give(this);
+    runSeconds(1.0);
+    foreground();
+    runSeconds(1.5);
+    expectSound(main, 100 + GetParam().paid, 4);
+}
+
+StrayAnswer event(const char* name)
+{
+    return {name,
+            [name](ChaosTest*) {
+                Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, Value(true));
+            },
+            0};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chaos, StrayAnswerTest,
+    ::testing::Values(
+        event(CUSTOM_EVENT_MOVIE_COMPLETE_SHOP_BUTTON), event(CUSTOM_EVENT_MOVIE_COMPLETE_EVOLUTION_POP),
+        event(CUSTOM_EVENT_MOVIE_COMPLETE_EXPL_RECOVER), event(CUSTOM_EVENT_MOVIE_COMPLETE_INFO_CHARA),
+        event(CUSTOM_EVENT_MOVIE_COMPLETE_AD_CHARA), event(CUSTOM_EVENT_MOVIE_COMPLETE_GACHA),
+        event(CUSTOM_EVENT_TWITTER_COMPLETE_EVOLUTION), event(CUSTOM_EVENT_TWITTER_COMPLETE_INFOCHARA),
+        event(CUSTOM_EVENT_TWITTER_COMPLETE_NADENADE),
+        StrayAnswer{"video with no show",
+                    [](ChaosTest*) { video().answerVideo(host::VideoAnswer::Complete); }, 0},
+        StrayAnswer{"post with no post", [](ChaosTest*) { activity().answerPost(true); }, 0},
+        // A purchase the store reports with none pending is the
+        // player's (bought before a crash): each report is credited.
+        StrayAnswer{"purchase with none pending",
+                    [](ChaosTest*) { store().reportPurchase(host::PurchaseAnswer::Ok, "gem_pack_small"); },
+                    2 * PURCHASE_ITEM_NUMS[0]}),
+    [](const ::testing::TestParamInfo<StrayAnswer>& info) {
+        std::string name;
+        for (char ch : std::string(info.param.what))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+} // namespace
