@@ -6,6 +6,8 @@
 // holds the screen.
 #include "game/dressgacha/ShopMovieAdButton.h"
 #include "game/dressgacha/ShopPopup.h"
+#include "game/mainscreen/ExpLRecoverTimer.h"
+#include "game/mainscreen/ExpLargeButton.h"
 #include "game/mainscreen/MainLayer.h"
 #include "game/toolkit/MMBasePopup.h"
 
@@ -63,9 +65,16 @@ protected:
         return fresh ? fresh->getItemMedal() : -1;
     }
 
+    // The interval timers the screen's parts keep: visitors, the special
+    // food's refill and the large food's units.
     static void timersUnder(Node* n, std::vector<MMTimeRecovery*>& out)
     {
-        if (auto* t = dynamic_cast<MMTimeRecovery*>(n); t && t->isTimerRunning()) out.push_back(t);
+        MMTimeRecovery* t = nullptr;
+        if (auto* c = dynamic_cast<InfoCharaController*>(n)) t = c->getTimer();
+        if (auto* c = dynamic_cast<AdCharaController*>(n)) t = c->getTimer();
+        if (auto* c = dynamic_cast<ExpLRecoverTimer*>(n)) t = c->getTimer();
+        if (auto* c = dynamic_cast<ExpLargeButton*>(n)) t = c->getTimer();
+        if (t && t->getInterval() > 0) out.push_back(t);
         for (const auto& c : n->getChildren())
             timersUnder(c.get(), out);
     }
@@ -165,5 +174,106 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     });
+
+// --- the wall clock jumps under every timer of the main screen
+
+struct ClockJump {
+    const char* what;
+    const char* zone;
+    LocalTime from; // local time the game starts at
+    double shift;   // seconds the wall clock jumps by
+};
+
+void PrintTo(const ClockJump& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class ClockJumpTest : public ChaosTest, public ::testing::WithParamInterface<ClockJump> {
+protected:
+    void TearDown() override
+    {
+        Clock::instance().setZone("");
+        ChaosTest::TearDown();
+    }
+    // The clock moves while the game is away, and the game comes back to it.
+    void jumpAway(MainLayer* main, double seconds)
+    {
+        Clock::instance().shiftWall(seconds);
+        runSeconds(1.0);
+        foreground();
+        runSeconds(1.5);
+        for (MMTimeRecovery* t : timers()) {
+            SCOPED_TRACE(t->getKey());
+            EXPECT_GE(t->getRemainSec(), 0);
+            EXPECT_LE(t->getRemainSec(), t->getInterval());
+        }
+        EXPECT_TRUE(main->running || main->isScreenHeld()) << "stopped with nothing holding it";
+        closePopups(main);
+    }
+};
+
+TEST_P(ClockJumpTest, TimersStayInTheirIntervalAndNothingIsPaidTwice)
+{
+    const ClockJump& c = GetParam();
+    Clock::instance().setZone(c.zone);
+    const int64_t start = Clock::instance().toEpoch(c.from);
+    Clock::instance().setWall(static_cast<double>(start));
+    returningPlayer(600, 600);
+    dm().setLoginTimeT(static_cast<time_t>(start));
+    dm().setItemGem(100);
+    dm().setItemMedal(4);
+    dm().saveDataAll();
+    videoReady();
+    MainLayer* main = build();
+    ASSERT_NE(main, nullptr);
+    runSeconds(2.0);
+    closePopups(main);
+    ASSERT_TRUE(main->running);
+    ASSERT_FALSE(timers().empty());
+
+    // There, back, and there again: whatever the first arrival granted (a
+    // new day's login bonus) is not granted on the second.
+    jumpAway(main, c.shift);
+    const int gems = dm().getItemGem();
+    const int days = dm().getLoginDays();
+    EXPECT_LE(days, 2);
+    jumpAway(main, -c.shift);
+    jumpAway(main, c.shift);
+    expectSound(main, gems, 4);
+    EXPECT_EQ(dm().getLoginDays(), days);
+
+    // No timer sticks: each one's count ends and starts over.
+    for (MMTimeRecovery* t : timers()) {
+        SCOPED_TRACE(t->getKey());
+        const int remain = t->getRemainSec();
+        Clock::instance().shiftWall(remain + 1);
+        runSeconds(1.0);
+        EXPECT_GE(t->getRemainSec(), t->getInterval() - 3) << "was " << remain;
+        Clock::instance().shiftWall(-(remain + 1));
+        runSeconds(1.0);
+    }
+}
+
+constexpr double kMinute = 60, kHour = 3600, kDay = 86400;
+
+INSTANTIATE_TEST_SUITE_P(
+    Chaos, ClockJumpTest,
+    ::testing::Values(ClockJump{"minutes_forward", "UTC", {2026, 6, 10, 12, 0, 0}, 5 * kMinute},
+                      ClockJump{"minutes_back", "UTC", {2026, 6, 10, 12, 0, 0}, -5 * kMinute},
+                      ClockJump{"hours_forward", "UTC", {2026, 6, 10, 12, 0, 0}, 3 * kHour},
+                      ClockJump{"hours_back", "UTC", {2026, 6, 10, 12, 0, 0}, -3 * kHour},
+                      ClockJump{"days_forward", "UTC", {2026, 6, 10, 12, 0, 0}, 3 * kDay},
+                      ClockJump{"days_back", "UTC", {2026, 6, 10, 12, 0, 0}, -3 * kDay},
+                      ClockJump{"across_the_days_turn", "Asia/Tokyo", {2026, 6, 10, 4, 58, 0}, 4 * kMinute},
+                      ClockJump{
+                          "back_across_the_days_turn", "Asia/Tokyo", {2026, 6, 10, 5, 2, 0}, -4 * kMinute},
+                      ClockJump{"across_midnight", "UTC", {2026, 6, 10, 23, 58, 0}, 4 * kMinute},
+                      ClockJump{"across_the_years_end", "UTC", {2026, 12, 31, 23, 58, 0}, 7 * kHour},
+                      ClockJump{"back_across_the_years_end", "UTC", {2027, 1, 1, 5, 2, 0}, -6 * kHour},
+                      ClockJump{"into_summer_time", "Europe/Berlin", {2026, 3, 29, 1, 50, 0}, 4 * kHour},
+                      ClockJump{"out_of_summer_time", "Europe/Berlin", {2026, 10, 25, 1, 50, 0}, 4 * kHour},
+                      ClockJump{"back_over_summer_time", "Europe/Berlin", {2026, 3, 29, 6, 0, 0}, -1 * kDay}),
+    [](const ::testing::TestParamInfo<ClockJump>& info) { return std::string(info.param.what); });
 
 } // namespace
