@@ -9,6 +9,7 @@
 #include "game/mainscreen/ExpLRecoverTimer.h"
 #include "game/mainscreen/ExpLargeButton.h"
 #include "game/mainscreen/MainLayer.h"
+#include "game/rewards/LoginBonusPop.h"
 #include "game/toolkit/MMBasePopup.h"
 
 #include "host/scripted/ScriptedActivity.h"
@@ -57,7 +58,13 @@ protected:
     {
         Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, v);
     }
-    static void foreground() { send(CUSTOM_EVENT_APP_FOREGROUND, Value()); }
+    // What the application does when the game comes back to the front.
+    static void foreground()
+    {
+        send(CUSTOM_EVENT_ESA_CHECK_RESHOW, Value());
+        send(CUSTOM_EVENT_CHECK_LOGIN_BONUS, Value());
+        send(CUSTOM_EVENT_APP_FOREGROUND, Value());
+    }
 
     int savedMedals()
     {
@@ -85,14 +92,17 @@ protected:
         return out;
     }
 
-    // Closes whatever popup holds the screen, the way its close button does.
+    // Closes whatever popup holds the screen, the way its close button does;
+    // the login calendar has none and closes itself through its result.
     void closePopups(MainLayer* main)
     {
-        for (int round = 0; round < 6 && main->isScreenHeld(); ++round) {
-            for (const auto& c : std::vector<RefPtr<Node>>(main->getChildren()))
-                if (auto* p = dynamic_cast<MMBasePopup*>(c.get())) p->startClosePopup(0);
+        for (int round = 0; round < 8 && main->isScreenHeld(); ++round) {
             runSeconds(1.0);
+            for (const auto& c : std::vector<RefPtr<Node>>(main->getChildren()))
+                if (auto* p = dynamic_cast<MMBasePopup*>(c.get()); p && !dynamic_cast<LoginBonusPop*>(p))
+                    p->startClosePopup(1);
         }
+        runSeconds(1.0);
     }
 
     // The invariants every case ends on.
@@ -182,6 +192,7 @@ struct ClockJump {
     const char* zone;
     LocalTime from; // local time the game starts at
     double shift;   // seconds the wall clock jumps by
+    bool newDay;    // the jump reaches the next game day (05:00 on the clock)
 };
 
 void PrintTo(const ClockJump& c, std::ostream* os)
@@ -236,22 +247,26 @@ TEST_P(ClockJumpTest, TimersStayInTheirIntervalAndNothingIsPaidTwice)
     // new day's login bonus) is not granted on the second.
     jumpAway(main, c.shift);
     const int gems = dm().getItemGem();
+    const int medals = dm().getItemMedal();
     const int days = dm().getLoginDays();
-    EXPECT_LE(days, 2);
+    EXPECT_EQ(dm().getLoginTimeT() != static_cast<time_t>(start), c.newDay) << "the login bonus";
     jumpAway(main, -c.shift);
     jumpAway(main, c.shift);
-    expectSound(main, gems, 4);
+    expectSound(main, gems, medals);
     EXPECT_EQ(dm().getLoginDays(), days);
 
-    // No timer sticks: each one's count ends and starts over.
+    // No timer sticks: each one counts down, ends and starts over.
     for (MMTimeRecovery* t : timers()) {
         SCOPED_TRACE(t->getKey());
         const int remain = t->getRemainSec();
-        Clock::instance().shiftWall(remain + 1);
+        runSeconds(3.0);
+        const int later = t->getRemainSec();
+        if (remain > 4) {
+            EXPECT_LT(later, remain) << "the count stands still";
+        }
+        Clock::instance().shiftWall(later + 1);
         runSeconds(1.0);
-        EXPECT_GE(t->getRemainSec(), t->getInterval() - 3) << "was " << remain;
-        Clock::instance().shiftWall(-(remain + 1));
-        runSeconds(1.0);
+        EXPECT_GE(t->getRemainSec(), t->getInterval() - 3) << "the count did not start over";
     }
 }
 
@@ -259,21 +274,21 @@ constexpr double kMinute = 60, kHour = 3600, kDay = 86400;
 
 INSTANTIATE_TEST_SUITE_P(
     Chaos, ClockJumpTest,
-    ::testing::Values(ClockJump{"minutes_forward", "UTC", {2026, 6, 10, 12, 0, 0}, 5 * kMinute},
-                      ClockJump{"minutes_back", "UTC", {2026, 6, 10, 12, 0, 0}, -5 * kMinute},
-                      ClockJump{"hours_forward", "UTC", {2026, 6, 10, 12, 0, 0}, 3 * kHour},
-                      ClockJump{"hours_back", "UTC", {2026, 6, 10, 12, 0, 0}, -3 * kHour},
-                      ClockJump{"days_forward", "UTC", {2026, 6, 10, 12, 0, 0}, 3 * kDay},
-                      ClockJump{"days_back", "UTC", {2026, 6, 10, 12, 0, 0}, -3 * kDay},
-                      ClockJump{"across_the_days_turn", "Asia/Tokyo", {2026, 6, 10, 4, 58, 0}, 4 * kMinute},
-                      ClockJump{
-                          "back_across_the_days_turn", "Asia/Tokyo", {2026, 6, 10, 5, 2, 0}, -4 * kMinute},
-                      ClockJump{"across_midnight", "UTC", {2026, 6, 10, 23, 58, 0}, 4 * kMinute},
-                      ClockJump{"across_the_years_end", "UTC", {2026, 12, 31, 23, 58, 0}, 7 * kHour},
-                      ClockJump{"back_across_the_years_end", "UTC", {2027, 1, 1, 5, 2, 0}, -6 * kHour},
-                      ClockJump{"into_summer_time", "Europe/Berlin", {2026, 3, 29, 1, 50, 0}, 4 * kHour},
-                      ClockJump{"out_of_summer_time", "Europe/Berlin", {2026, 10, 25, 1, 50, 0}, 4 * kHour},
-                      ClockJump{"back_over_summer_time", "Europe/Berlin", {2026, 3, 29, 6, 0, 0}, -1 * kDay}),
+    ::testing::Values(
+        ClockJump{"minutes_forward", "UTC", {2026, 6, 10, 12, 0, 0}, 5 * kMinute, false},
+        ClockJump{"minutes_back", "UTC", {2026, 6, 10, 12, 0, 0}, -5 * kMinute, false},
+        ClockJump{"hours_forward", "UTC", {2026, 6, 10, 12, 0, 0}, 3 * kHour, false},
+        ClockJump{"hours_back", "UTC", {2026, 6, 10, 12, 0, 0}, -3 * kHour, false},
+        ClockJump{"days_forward", "UTC", {2026, 6, 10, 12, 0, 0}, 3 * kDay, true},
+        ClockJump{"days_back", "UTC", {2026, 6, 10, 12, 0, 0}, -3 * kDay, false},
+        ClockJump{"across_the_days_turn", "Asia/Tokyo", {2026, 6, 10, 4, 50, 0}, 20 * kMinute, true},
+        ClockJump{"back_across_the_days_turn", "Asia/Tokyo", {2026, 6, 10, 5, 10, 0}, -20 * kMinute, false},
+        ClockJump{"across_midnight", "UTC", {2026, 6, 10, 23, 50, 0}, 20 * kMinute, false},
+        ClockJump{"across_the_years_end", "UTC", {2026, 12, 31, 23, 58, 0}, 7 * kHour, true},
+        ClockJump{"back_across_the_years_end", "UTC", {2027, 1, 1, 5, 2, 0}, -6 * kHour, false},
+        ClockJump{"into_summer_time", "Europe/Berlin", {2026, 3, 29, 1, 50, 0}, 4 * kHour, true},
+        ClockJump{"out_of_summer_time", "Europe/Berlin", {2026, 10, 25, 1, 50, 0}, 4 * kHour, false},
+        ClockJump{"back_over_summer_time", "Europe/Berlin", {2026, 3, 29, 6, 0, 0}, -1 * kDay, false}),
     [](const ::testing::TestParamInfo<ClockJump>& info) { return std::string(info.param.what); });
 
 } // namespace
