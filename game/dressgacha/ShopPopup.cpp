@@ -32,6 +32,8 @@ InAppPurchaseForCustom* purchaseLogic()
     return root ? root->purchase.get() : nullptr;
 }
 
+constexpr const char* kPurchaseGraceKey = "ShopPopup.purchaseGrace";
+
 std::string shopPrice(const std::string& storePrice)
 {
     return MMUtil::replaceWordInString(std::string(storePrice), "¥", "￥");
@@ -67,6 +69,8 @@ void ShopPopup::initCustomEvent()
         CALLBACK_IAP_PRICE_FOR_POP, [this](EventCustom* e) { callbackIapEndRequestPrice(e); });
     purchaseListener_ = dispatcher()->addCustomEventListener(
         CALLBACK_IAP_FOR_POP, [this](EventCustom* e) { callbackIapEndPurchase(e); });
+    foregroundListener_ = dispatcher()->addCustomEventListener(CUSTOM_EVENT_APP_FOREGROUND,
+                                                               [this](EventCustom*) { checkForeground(); });
 }
 
 // Only this popup's own listeners: another screen's shop may hear the same names.
@@ -74,8 +78,26 @@ void ShopPopup::removeCustomEvent()
 {
     if (priceListener_) dispatcher()->removeEventListener(priceListener_);
     if (purchaseListener_) dispatcher()->removeEventListener(purchaseListener_);
+    if (foregroundListener_) dispatcher()->removeEventListener(foregroundListener_);
     priceListener_ = nullptr;
     purchaseListener_ = nullptr;
+    foregroundListener_ = nullptr;
+}
+
+// Back at the front, a store that has not answered within the grace never
+// will for this wait: the shop is freed. A result that still comes is
+// credited by the purchase logic all the same and only redraws the count.
+void ShopPopup::checkForeground()
+{
+    if (!purchasing) return;
+    scheduleOnce(
+        [this](float) {
+            if (!purchasing) return;
+            purchasing = false;
+            hideEffectInIAP();
+            setMenuEnabled(true);
+        },
+        ShopMovieAdButton::SEC_ANSWER_GRACE, kPurchaseGraceKey);
 }
 
 Node* ShopPopup::pictureChild(int tag) const

@@ -106,6 +106,7 @@ public:
     void callbackIapEndRequestPrice(engine::EventCustom* event);
     void setItemPrice();
     void callbackIapEndPurchase(engine::EventCustom* event);
+    void checkForeground();
     // Buys pack i when its gems fit; false when refused or busy.
     bool startAppPurchase(int i);
     bool checkItemMax(int i);
@@ -121,4 +122,5 @@ public:
 private:
     engine::EventListenerCustom* priceListener_ = nullptr;
     engine::EventListenerCustom* purchaseListener_ = nullptr;
+    engine::EventListenerCustom* foregroundListener_ = nullptr;
 };

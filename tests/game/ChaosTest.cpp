@@ -291,4 +291,110 @@ INSTANTIATE_TEST_SUITE_P(
         ClockJump{"back_over_summer_time", "Europe/Berlin", {2026, 3, 29, 6, 0, 0}, -1 * kDay, false}),
     [](const ::testing::TestParamInfo<ClockJump>& info) { return std::string(info.param.what); });
 
+// --- the shop's requests answered twice, late, never or with the wrong kind
+
+enum class Ask { Video, Pack };
+enum class Timing { Twice, Late, Never, WrongKind };
+
+struct ShopAnswer {
+    const char* what;
+    Ask ask;
+    Timing timing;
+    int paid; // gems credited in all
+};
+
+void PrintTo(const ShopAnswer& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class ShopAnswerTest : public ChaosTest, public ::testing::WithParamInterface<ShopAnswer> {
+protected:
+    ShopPopup* shop(MainLayer* main)
+    {
+        return dynamic_cast<ShopPopup*>(main->getChildByTag(MainLayer::TAG_POP_SHOP));
+    }
+    static void answer(Ask ask)
+    {
+        if (ask == Ask::Video)
+            video().answerVideo(host::VideoAnswer::Complete);
+        else
+            store().answerPurchase(host::PurchaseAnswer::Ok);
+    }
+};
+
+TEST_P(ShopAnswerTest, PaidOnceAndTheShopAndGameComeBack)
+{
+    const ShopAnswer& c = GetParam();
+    returningPlayer(600, 600);
+    dm().setItemGem(100);
+    dm().saveDataAll();
+    videoReady();
+    MainLayer* main = build();
+    ASSERT_NE(main, nullptr);
+    main->showShopPopup();
+    runSeconds(1.0);
+    ShopPopup* popup = shop(main);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_FALSE(main->running);
+
+    if (c.timing == Timing::Twice) {
+        video().setMode(host::ScriptMode::AnswersTwice);
+        store().setMode(host::ScriptMode::AnswersTwice);
+    }
+    if (c.timing == Timing::Never) {
+        video().setMode(host::ScriptMode::NeverAnswers);
+        store().setMode(host::ScriptMode::NeverAnswers);
+    }
+    Node* target = c.ask == Ask::Video ? static_cast<Node*>(popup->getMovieButton()->getButton())
+                                       : popup->pictureChild(ShopPopup::TAG_PACK_BUTTON);
+    ASSERT_NE(target, nullptr);
+    tap(testsupport::worldCentre(target));
+    runFrames(2);
+
+    switch (c.timing) {
+    case Timing::Twice: answer(c.ask); break;
+    case Timing::Late:
+        // The scene goes before the answer: the shop is taken away under it.
+        popup->startClosePopup(1);
+        runSeconds(1.0);
+        answer(c.ask);
+        answer(c.ask);
+        break;
+    case Timing::Never:
+        foreground();
+        runSeconds(1.5);
+        video().setMode(host::ScriptMode::Normal);
+        store().setMode(host::ScriptMode::Normal);
+        send(CUSTOM_EVENT_MOVIE_COMPLETE_SHOP_BUTTON); // far too late
+        break;
+    case Timing::WrongKind:
+        activity().answerPost(true);
+        send(CUSTOM_EVENT_MOVIE_COMPLETE_GACHA);
+        send(CUSTOM_EVENT_MOVIE_COMPLETE_AD_CHARA);
+        answer(c.ask == Ask::Video ? Ask::Pack : Ask::Video);
+        runFrames(2);
+        answer(c.ask);
+        break;
+    }
+    runSeconds(1.0);
+    if (ShopPopup* still = shop(main)) {
+        EXPECT_FALSE(still->purchasing);
+        EXPECT_FALSE(still->getMovieButton()->moviePending);
+    }
+    expectSound(main, 100 + c.paid, dm().getItemMedal());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chaos, ShopAnswerTest,
+    ::testing::Values(ShopAnswer{"video_twice", Ask::Video, Timing::Twice, ITEM_NUM_MOVIE_RECOVERY},
+                      ShopAnswer{"video_late", Ask::Video, Timing::Late, 0},
+                      ShopAnswer{"video_never", Ask::Video, Timing::Never, 0},
+                      ShopAnswer{"video_wrong_kind", Ask::Video, Timing::WrongKind, ITEM_NUM_MOVIE_RECOVERY},
+                      // A pack paid for in the store is the player's, shop or not.
+                      ShopAnswer{"pack_late", Ask::Pack, Timing::Late, PURCHASE_ITEM_NUMS[0]},
+                      ShopAnswer{"pack_never", Ask::Pack, Timing::Never, 0},
+                      ShopAnswer{"pack_wrong_kind", Ask::Pack, Timing::WrongKind, PURCHASE_ITEM_NUMS[0]}),
+    [](const ::testing::TestParamInfo<ShopAnswer>& info) { return std::string(info.param.what); });
+
 } // namespace
