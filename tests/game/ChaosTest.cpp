@@ -300,7 +300,8 @@ struct ShopAnswer {
     const char* what;
     Ask ask;
     Timing timing;
-    int paid; // gems credited in all
+    int paid;         // gems credited in all
+    double shift = 0; // for the rest table: seconds the clock jumps by
 };
 
 void PrintTo(const ShopAnswer& c, std::ostream* os)
@@ -396,5 +397,61 @@ INSTANTIATE_TEST_SUITE_P(
                       ShopAnswer{"pack_never", Ask::Pack, Timing::Never, 0},
                       ShopAnswer{"pack_wrong_kind", Ask::Pack, Timing::WrongKind, PURCHASE_ITEM_NUMS[0]}),
     [](const ::testing::TestParamInfo<ShopAnswer>& info) { return std::string(info.param.what); });
+
+// --- the shop video's rest under clock jumps: never longer than its own
+// length from where the clock stands, never paid twice
+
+class ShopRestTest : public ShopAnswerTest {};
+
+TEST_P(ShopRestTest, RestEndsOnceItsLengthHasPassed)
+{
+    const double shift = GetParam().shift;
+    returningPlayer(600, 600);
+    dm().setItemGem(100);
+    dm().saveDataAll();
+    videoReady();
+    MainLayer* main = build();
+    ASSERT_NE(main, nullptr);
+    auto reopen = [&]() -> ShopMovieAdButton* {
+        main->showShopPopup();
+        runSeconds(1.0);
+        ShopPopup* popup = shop(main);
+        return popup ? popup->getMovieButton() : nullptr;
+    };
+    auto close = [&] { closePopups(main); };
+    auto watch = [&](ShopMovieAdButton* movie) {
+        tap(testsupport::worldCentre(movie->getButton()));
+        video().answerVideo(host::VideoAnswer::Complete);
+        runSeconds(1.0);
+    };
+
+    ShopMovieAdButton* movie = reopen();
+    ASSERT_NE(movie, nullptr);
+    watch(movie);
+    close();
+    Clock::instance().shiftWall(shift);
+    movie = reopen();
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->movieReady, shift >= SEC_SHOP_MOVIE_RECOVERY);
+    close();
+    Clock::instance().shiftWall(SEC_SHOP_MOVIE_RECOVERY + 1);
+    movie = reopen();
+    ASSERT_NE(movie, nullptr);
+    ASSERT_TRUE(movie->movieReady) << "the rest stuck";
+    watch(movie);
+    close();
+    expectSound(main, 100 + 2 * ITEM_NUM_MOVIE_RECOVERY, dm().getItemMedal());
+}
+
+INSTANTIATE_TEST_SUITE_P(Chaos, ShopRestTest,
+                         ::testing::Values(ShopAnswer{"minutes_back", Ask::Video, Timing::Late, -5 * 60},
+                                           ShopAnswer{"minutes_forward", Ask::Video, Timing::Late, 2 * 60},
+                                           ShopAnswer{"hours_back", Ask::Video, Timing::Late, -3 * 3600},
+                                           ShopAnswer{"hours_forward", Ask::Video, Timing::Late, 3 * 3600},
+                                           ShopAnswer{"days_back", Ask::Video, Timing::Late, -2 * 86400},
+                                           ShopAnswer{"days_forward", Ask::Video, Timing::Late, 2 * 86400}),
+                         [](const ::testing::TestParamInfo<ShopAnswer>& info) {
+                             return std::string(info.param.what);
+                         });
 
 } // namespace
