@@ -17,9 +17,11 @@
 #include "host/Services.h"
 
 #include "game/frame/GameApplication.h"
+#include "game/front/TitleLayer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -30,6 +32,19 @@ using namespace engine;
 namespace {
 
 namespace fs = std::filesystem;
+
+bool hasTitle(const Node* node)
+{
+    if (!node) return false;
+    if (dynamic_cast<const TitleLayer*>(node)) return true;
+    for (const auto& child : node->getChildren())
+        if (hasTitle(child.get())) return true;
+    return false;
+}
+
+// From the start to the first frame with the title screen: wall seconds and
+// game seconds.
+double startWall = 0, startGame = 0;
 
 // The game started once, on the title screen (main: after a tap, on the main screen).
 HeadlessBackend* game(bool mainScreen)
@@ -50,7 +65,16 @@ HeadlessBackend* game(bool mainScreen)
         host::Services::useScripted();
         RunOptions::setHeadless(true);
         backend = std::make_unique<HeadlessBackend>(Size(1080, 1920));
+        const auto begin = std::chrono::steady_clock::now();
         if (!backend->start(*GameApplication::entryPoint())) return nullptr;
+        // Frame by frame to the title; the pictures decode on the loader
+        // thread in real time meanwhile.
+        const double gameBegin = Clock::instance().monotonic();
+        while (!hasTitle(Director::getInstance()->getRunningScene()) &&
+               Clock::instance().monotonic() - gameBegin < 60)
+            backend->runFrame();
+        startWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        startGame = Clock::instance().monotonic() - gameBegin;
         // Splash, loading (the pictures decode on the loader thread, in real
         // time), title.
         for (int i = 0; i < 8; ++i) {
@@ -94,6 +118,20 @@ void screenFrames(benchmark::State& state, bool mainScreen)
     state.counters["damaged_px"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
     state.counters["commands"] = double(list.size());
 }
+
+// Reported once: the start happens with the first benchmark of this file.
+void BM_StartToTitle(benchmark::State& state)
+{
+    if (!game(false)) {
+        state.SkipWithError("no built assets beside the benchmark");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(startWall);
+    state.counters["wall_s"] = startWall;
+    state.counters["game_s"] = startGame;
+}
+BENCHMARK(BM_StartToTitle)->Iterations(1);
 
 void BM_TitleScreenFrame(benchmark::State& state)
 {

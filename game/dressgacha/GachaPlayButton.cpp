@@ -260,6 +260,7 @@ void GachaPlayButton::onPlayTap()
         if (!canPlay()) return;
         spendFreePlay();
         if (playCallback) playCallback(true);
+        savePlay();
     } else if (dm->getGachaMovieCount() > 0) {
         if (!canPlay()) return;
         checkShowMovie();
@@ -271,11 +272,17 @@ void GachaPlayButton::spendFreePlay()
     GameDM* dm = InitScene::store();
     if (!dm) return;
     if (timer) timer->saveNowTime();
-    dm->setGachaEnable(false);
-    dm->setGachaMovieCount(COUNT_GACHA_MOVIE_REWARD);
-    dm->saveGameData();
+    // Saved with the prize the play pays (the sub map first), not before it.
+    dm->setGachaRecord(false, COUNT_GACHA_MOVIE_REWARD);
     startTimer();
     if (dm->isNotifEnabled()) LocalNotificationCustom::setLocalNotificationGacha();
+}
+
+// After the play's prize: its save put the spent play in the sub map beside
+// the prize; the settings map's copy follows.
+void GachaPlayButton::savePlay()
+{
+    if (GameDM* dm = InitScene::store()) dm->saveGameData();
 }
 
 void GachaPlayButton::checkShowMovie()
@@ -317,11 +324,13 @@ void GachaPlayButton::movieComplete(bool watched)
     // leaving): then the video pays nothing and spends nothing.
     const bool play = watched && dm && canPlay();
     if (play) {
+        // Spent in memory only: the prize's save carries it (the sub map
+        // keeps a copy of the count), so a kill cannot part the two.
         const int count = dm->getGachaMovieCount();
         dm->setGachaMovieCount(count < 2 ? 0 : count - 1);
-        dm->saveGameData();
     }
     if (playCallback) playCallback(play);
+    if (play) savePlay();
     if (AudioEngineMN* s = InitScene::sound()) s->resumeBgm();
 }
 

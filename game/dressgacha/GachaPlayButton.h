@@ -118,6 +118,7 @@ private:
     bool canPlay() const;
     // Spends the free play: timer start first, then the flag and the count.
     void spendFreePlay();
+    void savePlay();
 
     engine::RefPtr<MMTimeRecovery> timer;
     engine::RefPtr<engine::EventListenerCustom> movieListener_;

@@ -275,6 +275,9 @@ public:
     int getGachaMovieCount() const;
     void setGachaMovieCount(int n);
     void initGachaMovieCount();
+    // Sets both copies of the gacha's plays (see GameDMRecord.cpp); the
+    // caller saves the sub map first when a prize goes with the change.
+    void setGachaRecord(bool on, int count);
 
     bool isAppReview() const;
     void setAppReview(bool on);
@@ -344,6 +347,8 @@ private:
     // Adds the default of every key the map lacks; true when it added any.
     bool fillMissing(Map m);
     void writeDefault(const std::string& key);
+    // The sub map's copy of the gacha's plays is the newer one.
+    bool gachaPaidNewer() const;
 
     // The stored text of a key: the map's value, else the key's default.
     std::string text(Map m, const std::string& key) const;

@@ -46,6 +46,9 @@ constexpr Row ROWS[] = {
     {Map::Sub, "ClearPending", 0, Kind::Int, 0},
     {Map::Sub, "LoginPaidTimeT", 0, Kind::Time, 0},
     {Map::Sub, "LoginPaidDays", 0, Kind::Int, 0},
+    {Map::Sub, "GachaPaidStamp", 0, Kind::Int, 0},
+    {Map::Sub, "GachaPaidEnable", 0, Kind::Bool, 1},
+    {Map::Sub, "GachaPaidMovieCount", 0, Kind::Int, COUNT_GACHA_MOVIE_REWARD},
 
     {Map::Game, "MovieAdEnable01", 0, Kind::Bool, 1},
     {Map::Game, "InfoTimerLongFlg", 0, Kind::Bool, 0},
@@ -64,6 +67,7 @@ constexpr Row ROWS[] = {
     {Map::Game, "DressNow", DRESS_CHARA_NUM, Kind::Int, 1},
     {Map::Game, "GachaEnable", 0, Kind::Bool, 1},
     {Map::Game, "GachaMovieCount", 0, Kind::Int, COUNT_GACHA_MOVIE_REWARD},
+    {Map::Game, "GachaStamp", 0, Kind::Int, 0},
     {Map::Game, "AppReview", 0, Kind::Bool, 0},
     {Map::Game, "Language", 0, Kind::Int, -1},
     {Map::Game, "VolumeBgm", 0, Kind::Int, 1},

@@ -213,13 +213,39 @@ int GameDM::getDressNow(int chara) const
 void GameDM::setDressNow(int chara, int dress) { setInt(Map::Game, charaKey("DressNow", chara), dress); }
 void GameDM::initDressNow() { initFamily(Map::Game, "DressNow", DRESS_CHARA_NUM); }
 
-bool GameDM::isGachaEnable() const { return getBool(Map::Game, "GachaEnable"); }
-void GameDM::setGachaEnable(bool on) { setBool(Map::Game, "GachaEnable", on); }
-void GameDM::initGachaEnable() { writeDefault("GachaEnable"); }
+// The gacha's plays are kept twice, like the login record: in the settings
+// map, and in the sub map beside the gems and medals a play pays, so that a
+// play spent and its prize are one save. Each change stamps both copies with
+// a number above either; the copy with the higher stamp is the record (files
+// from before the sub copy have both stamps at 0 and read the settings copy).
+bool GameDM::gachaPaidNewer() const
+{
+    return getInt(Map::Sub, "GachaPaidStamp") > getInt(Map::Game, "GachaStamp");
+}
+void GameDM::setGachaRecord(bool on, int count)
+{
+    const int stamp = std::max(getInt(Map::Sub, "GachaPaidStamp"), getInt(Map::Game, "GachaStamp")) + 1;
+    setBool(Map::Game, "GachaEnable", on);
+    setInt(Map::Game, "GachaMovieCount", count);
+    setInt(Map::Game, "GachaStamp", stamp);
+    setBool(Map::Sub, "GachaPaidEnable", on);
+    setInt(Map::Sub, "GachaPaidMovieCount", count);
+    setInt(Map::Sub, "GachaPaidStamp", stamp);
+}
 
-int GameDM::getGachaMovieCount() const { return getInt(Map::Game, "GachaMovieCount"); }
-void GameDM::setGachaMovieCount(int n) { setInt(Map::Game, "GachaMovieCount", n); }
-void GameDM::initGachaMovieCount() { writeDefault("GachaMovieCount"); }
+bool GameDM::isGachaEnable() const
+{
+    return gachaPaidNewer() ? getBool(Map::Sub, "GachaPaidEnable") : getBool(Map::Game, "GachaEnable");
+}
+void GameDM::setGachaEnable(bool on) { setGachaRecord(on, getGachaMovieCount()); }
+void GameDM::initGachaEnable() { setGachaRecord(true, getGachaMovieCount()); }
+
+int GameDM::getGachaMovieCount() const
+{
+    return gachaPaidNewer() ? getInt(Map::Sub, "GachaPaidMovieCount") : getInt(Map::Game, "GachaMovieCount");
+}
+void GameDM::setGachaMovieCount(int n) { setGachaRecord(isGachaEnable(), n); }
+void GameDM::initGachaMovieCount() { setGachaRecord(isGachaEnable(), COUNT_GACHA_MOVIE_REWARD); }
 
 bool GameDM::isAppReview() const { return getBool(Map::Game, "AppReview"); }
 void GameDM::setAppReview(bool on) { setBool(Map::Game, "AppReview", on); }

@@ -54,9 +54,10 @@ constexpr size_t kSampledPoints = 14;
 const std::vector<std::string> kMaps = {"CV_data_main", "CV_data_sub", "CV_data_game"};
 // The keys that carry what was earned, spent or reached.
 const std::vector<std::string> kLedgerKeys = {
-    "CharaStageNow",   "CharaComplete",  "EvolutionCount", "Experience", "ItemGem",
-    "ItemMedal",       "FoodSpecial",    "ClearPending",   "LoginTimeT", "LoginDays",
-    "GachaMovieCount", "LoginPaidTimeT", "LoginPaidDays"};
+    "CharaStageNow",   "CharaComplete",   "EvolutionCount",     "Experience",  "ItemGem",
+    "ItemMedal",       "FoodSpecial",     "ClearPending",       "LoginTimeT",  "LoginDays",
+    "GachaMovieCount", "LoginPaidTimeT",  "LoginPaidDays",      "GachaEnable", "GachaStamp",
+    "GachaPaidStamp",  "GachaPaidEnable", "GachaPaidMovieCount"};
 const std::vector<std::string> kLedgerFamilies = {"DressUnlock", "UnlockStory"};
 
 std::string readText(const fs::path& path)
@@ -187,6 +188,13 @@ Ledger ledgerOf(const std::map<std::string, std::string>& files)
         out["LoginTimeT"] = "day " + std::to_string((number("LoginTimeT") - 5 * 3600) / 86400);
     out.erase("LoginPaidTimeT");
     out.erase("LoginPaidDays");
+    // The gacha's plays likewise: the copy with the higher stamp.
+    if (number("GachaPaidStamp") > number("GachaStamp")) {
+        out["GachaEnable"] = out["GachaPaidEnable"];
+        out["GachaMovieCount"] = out["GachaPaidMovieCount"];
+    }
+    for (const char* key : {"GachaStamp", "GachaPaidStamp", "GachaPaidEnable", "GachaPaidMovieCount"})
+        out.erase(key);
     return out;
 }
 
@@ -363,16 +371,6 @@ TEST_P(CrashAtEverySave, LeavesAStateTheRunWentThrough)
 }
 INSTANTIATE_TEST_SUITE_P(Scenarios, CrashAtEverySave,
                          ::testing::Values("login_bonus", "visitors", "databook", "true_ending",
-                                           "special_food_shop"));
-
-// One step still tears across files and is open: the gacha's free video
-// spends its count in the settings map before the play it buys is paid in
-// the sub map. Enabled once that step saves as one.
-using CrashAtEverySaveOpen = CrashAtEverySave;
-TEST_P(CrashAtEverySaveOpen, LeavesAStateTheRunWentThrough)
-{
-    sweep();
-}
-INSTANTIATE_TEST_SUITE_P(DISABLED_Scenarios, CrashAtEverySaveOpen, ::testing::Values("gacha"));
+                                           "special_food_shop", "gacha"));
 
 } // namespace

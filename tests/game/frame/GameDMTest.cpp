@@ -63,7 +63,10 @@ Texts expectedSub()
             {"CharaTapCount", "0"},
             {"ClearPending", "0"},
             {"LoginPaidTimeT", "0"},
-            {"LoginPaidDays", "0"}};
+            {"LoginPaidDays", "0"},
+            {"GachaPaidStamp", "0"},
+            {"GachaPaidEnable", "1"},
+            {"GachaPaidMovieCount", "2"}};
 }
 
 Texts expectedGame()
@@ -73,9 +76,9 @@ Texts expectedGame()
                {"DataOpeningUnlock", "0"}, {"DataCompleteUnlock", "0"}, {"DataForkUnlock", "0"},
                {"DressUnlock01", "0"},     {"DressUnlockNew01", "0"},   {"DressChange01", "0"},
                {"DressNow01", "1"},        {"GachaEnable", "1"},        {"GachaMovieCount", "2"},
-               {"AppReview", "0"},         {"Language", "-1"},          {"VolumeBgm", "1"},
-               {"VolumeSe", "2"},          {"VolumeVoice", "2"},        {"NotifEnabled", "1"},
-               {"LoginTimeT", "0"},        {"LoginDays", "0"}};
+               {"GachaStamp", "0"},        {"AppReview", "0"},          {"Language", "-1"},
+               {"VolumeBgm", "1"},         {"VolumeSe", "2"},           {"VolumeVoice", "2"},
+               {"NotifEnabled", "1"},      {"LoginTimeT", "0"},         {"LoginDays", "0"}};
     for (const auto& k : indexedKeys("DataStoryNew", 11))
         t[k] = "0";
     for (const auto& k : indexedKeys("DataStoryUnlock", 11))
@@ -193,8 +196,8 @@ TEST_F(GameDMTest, FirstStartWritesExactlyTheDefaultsOfEachFile)
     EXPECT_EQ(readTexts("CV_data_sub"), expectedSub());
     EXPECT_EQ(readTexts("CV_data_game"), expectedGame());
     EXPECT_EQ(expectedMain().size(), 19u);
-    EXPECT_EQ(expectedSub().size(), 10u);
-    EXPECT_EQ(expectedGame().size(), 45u);
+    EXPECT_EQ(expectedSub().size(), 13u);
+    EXPECT_EQ(expectedGame().size(), 46u);
     // The debug file is written by the story check, not at start-up.
     EXPECT_FALSE(exists("CV_data_debug"));
 
@@ -458,7 +461,7 @@ TEST_F(GameDMTest, BitFamiliesSetAndTestTheirBits)
         // Nothing outside the families' keys is ever stored.
         dm->saveDataAll();
         EXPECT_EQ(readTexts("CV_data_main")->size(), 19u);
-        EXPECT_EQ(readTexts("CV_data_game")->size(), 45u);
+        EXPECT_EQ(readTexts("CV_data_game")->size(), 46u);
     }
 
     auto dm = fresh();
@@ -711,10 +714,62 @@ TEST_F(GameDMTest, MissingFileOrKeyBesideAGoodMainFileGetsItsDefaults)
     ASSERT_TRUE(main && game);
     EXPECT_EQ(main->size(), 19u);
     EXPECT_EQ(main->at("CharaStageNow"), "6");
-    EXPECT_EQ(game->size(), 45u);
+    EXPECT_EQ(game->size(), 46u);
     EXPECT_EQ(game->at("VolumeBgm"), "0");
     EXPECT_EQ(game->at("Language"), "-1");
     EXPECT_EQ(readTexts("CV_data_sub"), expectedSub());
+}
+
+// The gacha's plays are read from the copy with the higher stamp; files from
+// before the sub map's copy (no stamps) read the settings map.
+TEST_F(GameDMTest, GachaPlaysReadTheNewerOfTheirTwoCopies)
+{
+    struct Case {
+        const char* what;
+        Texts game, sub;
+        std::vector<std::string> gameRemoved, subRemoved;
+        bool enable;
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"older files",
+         {{"GachaEnable", "0"}, {"GachaMovieCount", "1"}},
+         {},
+         {"GachaStamp"},
+         {"GachaPaidStamp", "GachaPaidEnable", "GachaPaidMovieCount"},
+         false,
+         1},
+        {"the sub copy is newer (a kill before the settings map's save)",
+         {{"GachaEnable", "0"}, {"GachaMovieCount", "2"}, {"GachaStamp", "3"}},
+         {{"GachaPaidEnable", "0"}, {"GachaPaidMovieCount", "1"}, {"GachaPaidStamp", "4"}},
+         {},
+         {},
+         false,
+         1},
+        {"the settings copy is newer",
+         {{"GachaEnable", "1"}, {"GachaMovieCount", "2"}, {"GachaStamp", "5"}},
+         {{"GachaPaidEnable", "0"}, {"GachaPaidMovieCount", "0"}, {"GachaPaidStamp", "4"}},
+         {},
+         {},
+         true,
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        firstStart();
+        patch("CV_data_game", c.game, c.gameRemoved);
+        patch("CV_data_sub", c.sub, c.subRemoved);
+        auto dm = start();
+        EXPECT_EQ(dm->isGachaEnable(), c.enable);
+        EXPECT_EQ(dm->getGachaMovieCount(), c.count);
+        // A change writes both copies with a stamp above either: the sub
+        // map's save alone carries it.
+        dm->setGachaMovieCount(0);
+        dm->saveSubData();
+        auto reloaded = start();
+        EXPECT_EQ(reloaded->isGachaEnable(), c.enable);
+        EXPECT_EQ(reloaded->getGachaMovieCount(), 0);
+    }
 }
 
 // A locale whose decimal point is a comma, as a player's system may have.

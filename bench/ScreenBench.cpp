@@ -1,0 +1,120 @@
+// One frame's update plus its draw list on the busy screens other than the
+// main screen: the gacha's reveal (the countdown effects over the machine,
+// started again each time it reaches the result), the collection book's
+// list open over the main screen, and a story during its white flash (the
+// flash and its sparkles started again whenever one has faded). Also the
+// decoding of every atlas, and a save of the three state files.
+#include "bench/BenchWorld.h"
+
+#include "engine/render/DrawList.h"
+#include "engine/scene/Director.h"
+
+#include "game/dressgacha/GachaLayer.h"
+#include "game/mainscreen/MainLayer.h"
+#include "game/story/StoryController.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace engine;
+
+namespace {
+
+template <typename Step> void frames(benchmark::State& state, Step step)
+{
+    DrawList list;
+    for (auto _ : state) {
+        step();
+        benchworld::frame();
+        list.clear();
+        Director::getInstance()->drawScene(list);
+        benchmark::DoNotOptimize(list.size());
+    }
+    state.counters["commands"] = double(list.size());
+}
+
+void BM_GachaRevealFrameUpdateAndDrawList(benchmark::State& state)
+{
+    benchworld::BenchWorld world(state);
+    auto layer = benchworld::make<GachaLayer>();
+    if (!world.push(layer, 60, "no gacha screen")) return;
+    // The reveal as a play runs it, without the draw's save.
+    auto reveal = [&] {
+        if (Node* pop = layer->getChildByTag(GachaLayer::TAG_RESULT_POP)) pop->removeFromParent();
+        layer->drawnPrize.rank = GACHA_RANK_MIN;
+        layer->phase = GachaLayer::PHASE_PLAY;
+        layer->startMachineAction();
+        layer->endMachineAction();
+    };
+    reveal();
+    frames(state, [&] {
+        if (layer->phase != GachaLayer::PHASE_PLAY) reveal();
+    });
+}
+BENCHMARK(BM_GachaRevealFrameUpdateAndDrawList)->Unit(benchmark::kMicrosecond);
+
+void BM_BookListFrameUpdateAndDrawList(benchmark::State& state)
+{
+    benchworld::BenchWorld world(state);
+    MainLayer* main = world.pushMainScreen();
+    if (!main) return;
+    main->showDatabookPopup();
+    for (int i = 0; i < 60; ++i)
+        benchworld::frame();
+    if (!main->getChildByTag(MainLayer::TAG_POP_DATABOOK)) {
+        state.SkipWithError("the book did not open");
+        return;
+    }
+    frames(state, [] {});
+}
+BENCHMARK(BM_BookListFrameUpdateAndDrawList)->Unit(benchmark::kMicrosecond);
+
+void BM_StoryFlashFrameUpdateAndDrawList(benchmark::State& state)
+{
+    benchworld::BenchWorld world(state);
+    RefPtr<StoryController> story(new (std::nothrow) StoryController());
+    if (!story || !story->init() || !story->init(StoryController::TYPE_OP, 0, 0)) story = nullptr;
+    if (!world.push(story, 0, "no story player")) return;
+    story->startShow();
+    for (int i = 0; i < 60; ++i)
+        benchworld::frame();
+    frames(state, [&] {
+        if (story->getChildByTag(StoryController::TAG_EFFECT)) return;
+        story->evolutionParticle();
+        story->fadeInEffect();
+    });
+}
+BENCHMARK(BM_StoryFlashFrameUpdateAndDrawList)->Unit(benchmark::kMicrosecond);
+
+// Every atlas decoded and its frames listed, one after the other, as the
+// loading screen does before the title.
+void BM_AtlasesLoad(benchmark::State& state)
+{
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TextureCache::getInstance().removeAllTextures();
+        state.ResumeTiming();
+        benchworld::BenchWorld world(state);
+        if (!world.ok()) return;
+        seconds = world.atlasSeconds();
+    }
+    state.counters["atlases_s"] = seconds;
+}
+BENCHMARK(BM_AtlasesLoad)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The three state files, each written to a temporary file, synced and
+// renamed over the old one.
+void BM_SaveAllThreeMaps(benchmark::State& state)
+{
+    benchworld::BenchWorld world(state);
+    if (!world.ok()) return;
+    GameDM& dm = world.store();
+    int gems = 0;
+    for (auto _ : state) {
+        dm.setItemGem(++gems % 100);
+        dm.saveDataAll();
+    }
+}
+BENCHMARK(BM_SaveAllThreeMaps)->Unit(benchmark::kMillisecond);
+
+} // namespace
