@@ -435,7 +435,7 @@ void MainLayer::checkEvolusion()
     if (stage > STAGE_NORMAL) {
         if (leaving) return;
         if (!TransScenes::isScreenRegistered(TransScenes::Screen::Ending)) {
-            notBuiltYet("the ending");
+            screenMissing("the ending");
             return;
         }
         leaving = true;
@@ -716,7 +716,7 @@ void MainLayer::menuEventDebug()
     // Whoever sends the request, the debug menu stays out of builds without its button.
     if (!DEBUG_BTN_MAIN) return;
     if (!TransScenes::isScreenRegistered(TransScenes::Screen::Debug)) {
-        notBuiltYet("the debug menu");
+        screenMissing("the debug menu");
         return;
     }
     if (!beginLeaving()) return;
@@ -797,7 +797,7 @@ int MainLayer::checkLoginManager()
 void MainLayer::transDressSceneEvent()
 {
     if (!TransScenes::isScreenRegistered(TransScenes::Screen::Dress)) {
-        notBuiltYet("the dress-up screen");
+        screenMissing("the dress-up screen");
         return;
     }
     if (!beginLeaving()) return;
@@ -807,7 +807,7 @@ void MainLayer::transDressSceneEvent()
 void MainLayer::transGachaSceneEvent()
 {
     if (!TransScenes::isScreenRegistered(TransScenes::Screen::Gacha)) {
-        notBuiltYet("the gacha");
+        screenMissing("the gacha");
         return;
     }
     if (!beginLeaving()) return;
@@ -819,7 +819,7 @@ void MainLayer::transDatabookSceneEvent(int type, int bookStage, int number)
     // The replay is pushed over this screen and pops back to it, so the
     // listeners stay.
     if (!TransScenes::isScreenRegistered(TransScenes::Screen::Databook)) {
-        notBuiltYet("the collection-book replay");
+        screenMissing("the collection-book replay");
         return;
     }
     if (TransScenes* nav = InitScene::navigator()) nav->toDatabookScene(type, bookStage, number);
@@ -1177,9 +1177,9 @@ void MainLayer::endBonus()
 
 // --- helpers
 
-void MainLayer::notBuiltYet(const std::string& what)
+void MainLayer::screenMissing(const std::string& what)
 {
-    if (notBuiltLogged_.insert(what).second) engine::Log::info(kLogTag, what + " is not in this build yet");
+    if (missingLogged_.insert(what).second) engine::Log::warn(kLogTag, "no screen is registered for " + what);
 }
 
 void MainLayer::debugLog(const std::string& line)

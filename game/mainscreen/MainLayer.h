@@ -198,8 +198,9 @@ public:
     bool progressionBusy = false;
 
 private:
-    // One log line per feature that a later part of the game brings.
-    void notBuiltYet(const std::string& what);
+    // One log line per screen the navigator has no builder for (the game
+    // registers them all; tests may not).
+    void screenMissing(const std::string& what);
     void debugLog(const std::string& line);
     // Leaves for another scene once; false when a move away has begun.
     bool beginLeaving();
@@ -212,6 +213,6 @@ private:
     template <class Popup> Popup* openGeneralPopup(int tag, int z, bool reuse, bool show);
 
     std::vector<engine::EventListenerCustom*> customListeners_;
-    std::set<std::string> notBuiltLogged_;
+    std::set<std::string> missingLogged_;
     engine::Node* closingNode_ = nullptr;
 };
