@@ -43,24 +43,19 @@ bool ExpLRecoverController::init()
 void ExpLRecoverController::initCustomEvent()
 {
     removeCustomEvent();
-    auto* d = dispatcher();
-    listeners_.push_back(d->addCustomEventListener(CUSTOM_EVENT_CHECK_POP_EXPL_RECOVER_OPEN,
-                                                   [this](EventCustom* e) { checkShowExpLRecoverPopup(e); }));
-    listeners_.push_back(d->addCustomEventListener(CUSTOM_EVENT_EXPL_RECOVER_FROM_ITEM,
-                                                   [this](EventCustom* e) { setExpLRecoverAllFromItem(e); }));
-    listeners_.push_back(d->addCustomEventListener(
-        CUSTOM_EVENT_EXPL_RECOVER_FROM_MOVIE, [this](EventCustom* e) { setExpLRecoverAllFromMovie(e); }));
-    listeners_.push_back(
-        d->addCustomEventListener(CUSTOM_EVENT_MOVIE_COMPLETE_EXPL_RECOVER,
-                                  [this](EventCustom* e) { movieComplete(e->getUserData().asBool()); }));
+    listeners_.add(CUSTOM_EVENT_CHECK_POP_EXPL_RECOVER_OPEN,
+                   [this](EventCustom* e) { checkShowExpLRecoverPopup(e); });
+    listeners_.add(CUSTOM_EVENT_EXPL_RECOVER_FROM_ITEM,
+                   [this](EventCustom* e) { setExpLRecoverAllFromItem(e); });
+    listeners_.add(CUSTOM_EVENT_EXPL_RECOVER_FROM_MOVIE,
+                   [this](EventCustom* e) { setExpLRecoverAllFromMovie(e); });
+    listeners_.add(CUSTOM_EVENT_MOVIE_COMPLETE_EXPL_RECOVER,
+                   [this](EventCustom* e) { movieComplete(e->getUserData().asBool()); });
 }
 
 // Only this controller's own listeners: the next screen may hear the same names.
 void ExpLRecoverController::removeCustomEvent()
 {
-    auto* d = dispatcher();
-    for (EventListenerCustom* l : listeners_)
-        d->removeEventListener(l);
     listeners_.clear();
 }
 

@@ -8,6 +8,8 @@
 // taken per video shown; a repeated or unasked answer is ignored.
 #pragma once
 
+#include "engine/event/CustomListenerGroup.h"
+
 #include "engine/event/EventListenerCustom.h"
 #include "engine/scene/Layer.h"
 
@@ -64,5 +66,5 @@ public:
     bool moviePending = false;
 
 private:
-    std::vector<engine::EventListenerCustom*> listeners_;
+    engine::CustomListenerGroup listeners_;
 };

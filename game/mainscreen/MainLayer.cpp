@@ -687,19 +687,15 @@ void MainLayer::initCustomEvent()
         },
     };
     removeCustomEvent();
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     const std::vector<std::string>& names = customEventNames();
     for (size_t i = 0; i < names.size() && i < handlers.size(); ++i)
-        customListeners_.push_back(dispatcher->addCustomEventListener(names[i], handlers[i]));
+        customListeners_.add(names[i], handlers[i]);
 }
 
 void MainLayer::removeCustomEvent()
 {
     // Only this screen's own listeners go: the next screen may already
     // listen to the same names.
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    for (engine::EventListenerCustom* listener : customListeners_)
-        dispatcher->removeEventListener(listener);
     customListeners_.clear();
 }
 

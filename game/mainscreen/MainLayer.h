@@ -17,7 +17,7 @@
 
 #include "game/toolkit/MMBaseLayer.h"
 
-#include "engine/event/EventListenerCustom.h"
+#include "engine/event/CustomListenerGroup.h"
 
 #include <set>
 #include <string>
@@ -212,7 +212,7 @@ private:
     // The popup made, or null when one was reused or none could be made.
     template <class Popup> Popup* openGeneralPopup(int tag, int z, bool reuse, bool show);
 
-    std::vector<engine::EventListenerCustom*> customListeners_;
+    engine::CustomListenerGroup customListeners_;
     std::set<std::string> missingLogged_;
     engine::Node* closingNode_ = nullptr;
 };

@@ -64,18 +64,13 @@ void AdCharaController::init(Node* hostLayer, int zOrder)
 void AdCharaController::initCustomEvent()
 {
     removeCustomEvent();
-    listeners.emplace_back(
-        dispatcher()->addCustomEventListener(CUSTOM_EVENT_MOVIE_COMPLETE_AD_CHARA, [this](EventCustom* e) {
-            movieComplete(e->getUserData().asBool());
-        }));
-    listeners.emplace_back(dispatcher()->addCustomEventListener(CUSTOM_EVENT_ADCHARA_SHOW_CANCEL,
-                                                                [this](EventCustom*) { cancelShowChara(); }));
+    listeners.add(CUSTOM_EVENT_MOVIE_COMPLETE_AD_CHARA,
+                  [this](EventCustom* e) { movieComplete(e->getUserData().asBool()); });
+    listeners.add(CUSTOM_EVENT_ADCHARA_SHOW_CANCEL, [this](EventCustom*) { cancelShowChara(); });
 }
 
 void AdCharaController::removeCustomEvent()
 {
-    for (auto& listener : listeners)
-        if (listener) dispatcher()->removeEventListener(listener.get());
     listeners.clear();
 }
 

@@ -9,6 +9,8 @@
 // through custom events.
 #pragma once
 
+#include "engine/event/CustomListenerGroup.h"
+
 #include "engine/event/EventListenerCustom.h"
 #include "engine/scene/Layer.h"
 #include "game/toolkit/MMBasePopup.h"
@@ -73,6 +75,6 @@ private:
     bool moviePending = false;
     engine::RefPtr<MMTimeRecovery> timer;
     engine::RefPtr<AdChara> chara;
-    std::vector<engine::RefPtr<engine::EventListenerCustom>> listeners;
+    engine::CustomListenerGroup listeners;
     engine::RefPtr<MMBasePopup> openPopup;
 };

@@ -69,25 +69,17 @@ void InfoCharaController::init(Node* hostLayer, int zOrder)
 void InfoCharaController::initCustomEvent()
 {
     removeCustomEvent();
-    listeners.emplace_back(
-        dispatcher()->addCustomEventListener(CUSTOM_EVENT_MOVIE_COMPLETE_INFO_CHARA, [this](EventCustom* e) {
-            movieComplete(e->getUserData().asBool());
-        }));
-    listeners.emplace_back(dispatcher()->addCustomEventListener(CUSTOM_EVENT_MOVIE_LOADED,
-                                                                [this](EventCustom*) { movieLoaded(); }));
-    listeners.emplace_back(dispatcher()->addCustomEventListener(CUSTOM_EVENT_INFOCHARA_SHOW_CANCEL,
-                                                                [this](EventCustom*) { cancelShowChara(); }));
-    listeners.emplace_back(
-        dispatcher()->addCustomEventListener(CUSTOM_EVENT_TWITTER_COMPLETE_INFOCHARA, [this](EventCustom* e) {
-            callbeckTwitter(e->getUserData().asBool());
-        }));
+    listeners.add(CUSTOM_EVENT_MOVIE_COMPLETE_INFO_CHARA,
+                  [this](EventCustom* e) { movieComplete(e->getUserData().asBool()); });
+    listeners.add(CUSTOM_EVENT_MOVIE_LOADED, [this](EventCustom*) { movieLoaded(); });
+    listeners.add(CUSTOM_EVENT_INFOCHARA_SHOW_CANCEL, [this](EventCustom*) { cancelShowChara(); });
+    listeners.add(CUSTOM_EVENT_TWITTER_COMPLETE_INFOCHARA,
+                  [this](EventCustom* e) { callbeckTwitter(e->getUserData().asBool()); });
 }
 
 // Only this controller's own listeners: the screen around it hears some of the same names.
 void InfoCharaController::removeCustomEvent()
 {
-    for (auto& listener : listeners)
-        if (listener) dispatcher()->removeEventListener(listener.get());
     listeners.clear();
 }
 

@@ -10,6 +10,8 @@
 // The controller talks to the main screen only through custom events.
 #pragma once
 
+#include "engine/event/CustomListenerGroup.h"
+
 #include "engine/event/EventListenerCustom.h"
 #include "engine/scene/Layer.h"
 #include "game/toolkit/MMBasePopup.h"
@@ -105,7 +107,7 @@ private:
     bool postPending = false;
     engine::RefPtr<MMTimeRecovery> timer;
     std::vector<engine::RefPtr<InfoChara>> charaList;
-    std::vector<engine::RefPtr<engine::EventListenerCustom>> listeners;
+    engine::CustomListenerGroup listeners;
     // The offer popup on the host layer, while it may still report.
     engine::RefPtr<MMBasePopup> openPopup;
 };
