@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -150,20 +151,63 @@ std::optional<Image> AtlasContainer::decode(const std::vector<uint8_t>& bytes, s
     return img;
 }
 
-std::optional<Image> AtlasContainer::decode(const uint8_t* data, size_t size, const Key& key,
-                                            std::string* whyNot)
+std::optional<Image> AtlasContainer::readSize(const std::vector<uint8_t>& bytes, std::string* whyNot)
+{
+    const Key k = key();
+    auto img = readSize(bytes.data(), bytes.size(), k, whyNot);
+    if (!img && whyNot && (k[0] | k[1] | k[2] | k[3]) == 0) *whyNot += " (no atlas key set)";
+    return img;
+}
+
+std::optional<Image> AtlasContainer::readSize(const uint8_t* data, size_t size, const Key& key,
+                                              std::string* whyNot)
+{
+    std::optional<Image> img = checkHeader(data, size, whyNot);
+    if (!img) return img;
+    // The first kilobyte must decipher into the start of a compressed stream:
+    // a wrong key shows here without inflating the whole picture.
+    std::vector<uint8_t> head(data + HEADER_BYTES, data + std::min(size, HEADER_BYTES + 1024));
+    KeyStream(key, uint32_t(img->width), uint32_t(img->height)).apply(head.data(), head.size());
+    std::vector<uint8_t> out(4096);
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) return fail(whyNot, "cannot start inflating");
+    zs.next_in = head.data();
+    zs.avail_in = uInt(head.size());
+    zs.next_out = out.data();
+    zs.avail_out = uInt(out.size());
+    const int rc = inflate(&zs, Z_NO_FLUSH);
+    const bool started = (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR) && zs.total_out > 0;
+    inflateEnd(&zs);
+    if (!started) return fail(whyNot, "cannot decipher atlas (wrong key or damaged file)");
+    return img;
+}
+
+std::optional<Image> AtlasContainer::checkHeader(const uint8_t* data, size_t size, std::string* whyNot)
 {
     if (!looksLikeContainer(data, size)) return fail(whyNot, "not an atlas file");
     if (get16(data + 4) != VERSION) return fail(whyNot, "unknown atlas file version");
     const uint32_t width = get32(data + 8);
     const uint32_t height = get32(data + 12);
     const uint32_t payloadLen = get32(data + 16);
-    const uint32_t crc = get32(data + 20);
     if (width == 0 || height == 0 || width > uint32_t(MAX_SIDE) || height > uint32_t(MAX_SIDE))
         return fail(whyNot, "bad atlas size");
-    const size_t plainBytes = size_t(width) * height * 4;
-    if (plainBytes > MAX_PIXEL_BYTES) return fail(whyNot, "atlas too large");
+    if (size_t(width) * height * 4 > MAX_PIXEL_BYTES) return fail(whyNot, "atlas too large");
     if (payloadLen != size - HEADER_BYTES) return fail(whyNot, "truncated or padded atlas file");
+    Image img;
+    img.width = int(width);
+    img.height = int(height);
+    return img;
+}
+
+std::optional<Image> AtlasContainer::decode(const uint8_t* data, size_t size, const Key& key,
+                                            std::string* whyNot)
+{
+    std::optional<Image> header = checkHeader(data, size, whyNot);
+    if (!header) return std::nullopt;
+    const uint32_t width = uint32_t(header->width);
+    const uint32_t height = uint32_t(header->height);
+    const uint32_t crc = get32(data + 20);
+    const size_t plainBytes = size_t(width) * height * 4;
 
     std::vector<uint8_t> packed(data + HEADER_BYTES, data + size);
     KeyStream(key, width, height).apply(packed.data(), packed.size());

@@ -53,6 +53,16 @@ public:
     static std::optional<Image> decode(const std::vector<uint8_t>& bytes, std::string* whyNot = nullptr);
     static std::optional<Image> decode(const uint8_t* data, size_t size, const Key& key,
                                        std::string* whyNot = nullptr);
+    // The atlas's size without decoding it: an Image with no pixels. The
+    // header is checked as decode() checks it, and the payload's first bytes
+    // must decipher and begin to inflate (so a wrong key is told at once);
+    // damage further in shows only when the pixels are decoded.
+    static std::optional<Image> readSize(const std::vector<uint8_t>& bytes, std::string* whyNot = nullptr);
+    static std::optional<Image> readSize(const uint8_t* data, size_t size, const Key& key,
+                                         std::string* whyNot = nullptr);
+
+private:
+    static std::optional<Image> checkHeader(const uint8_t* data, size_t size, std::string* whyNot);
 };
 
 } // namespace engine

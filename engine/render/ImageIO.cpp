@@ -122,6 +122,62 @@ std::optional<Image> ImageIO::decode(const uint8_t* data, size_t size, std::stri
     return img;
 }
 
+namespace {
+
+struct PngSource {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+};
+
+void readPngBytes(png_structp png, png_bytep out, png_size_t count)
+{
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > src->size - src->at) png_error(png, "truncated");
+    std::memcpy(out, src->data + src->at, count);
+    src->at += count;
+}
+
+// Plain C inside: libpng reports errors by longjmp.
+bool readPngHeader(const uint8_t* data, size_t size, png_uint_32& width, png_uint_32& height)
+{
+    // Silent: a header that does not read only means the whole file is decoded.
+    png_structp png = png_create_read_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+        [](png_structp, png_const_charp) {});
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    PngSource src{data, size};
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &src, readPngBytes);
+    png_read_info(png, info);
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+} // namespace
+
+std::optional<Image> ImageIO::readSize(const uint8_t* data, size_t size)
+{
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return std::nullopt;
+    png_uint_32 width = 0, height = 0;
+    if (!readPngHeader(data, size, width, height)) return std::nullopt;
+    if (width == 0 || height == 0 || width > png_uint_32(MAX_SIDE) || height > png_uint_32(MAX_SIDE))
+        return std::nullopt;
+    Image img;
+    img.width = int(width);
+    img.height = int(height);
+    return img;
+}
+
 std::optional<Image> ImageIO::load(const std::string& nameOrPath, std::string* whyNot)
 {
     auto& fu = FileUtils::getInstance();

@@ -22,6 +22,11 @@ public:
     {
         return decode(bytes.data(), bytes.size(), whyNot);
     }
+    // The size of a PNG from its header, without decoding it: an Image with
+    // no pixels. nullopt for anything else (a JPEG, a damaged header, a side
+    // over MAX_SIDE): the caller decodes the whole file instead.
+    static constexpr int MAX_SIDE = 16384;
+    static std::optional<Image> readSize(const uint8_t* data, size_t size);
     // An asset name (through the search paths) or an existing absolute path.
     static std::optional<Image> load(const std::string& nameOrPath, std::string* whyNot = nullptr);
 

@@ -6,6 +6,7 @@
 #include "engine/render/AtlasContainer.h"
 #include "engine/render/ImageIO.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -23,8 +24,13 @@ struct Decoded {
     std::string whyNot;
 };
 
+// Whether pictures are read for their size only (see setDecodeOnDemand).
+std::atomic<bool> decodeOnDemand{false};
+
 // Runs on either thread: touches nothing but its arguments and the atlas key.
-Decoded decodeFile(const std::string& path)
+// `sizeOnly` reads the size from the header where the format allows it and
+// leaves the pixels to the texture's reloader.
+Decoded decodeFile(const std::string& path, bool sizeOnly = false)
 {
     Decoded out;
     if (path.empty()) {
@@ -36,10 +42,13 @@ Decoded decodeFile(const std::string& path)
         out.missing = true;
         return out;
     }
-    if (AtlasContainer::looksLikeContainer(bytes->data(), bytes->size()))
-        out.image = AtlasContainer::decode(*bytes, &out.whyNot);
-    else
-        out.image = ImageIO::decode(*bytes, &out.whyNot);
+    if (AtlasContainer::looksLikeContainer(bytes->data(), bytes->size())) {
+        out.image = sizeOnly ? AtlasContainer::readSize(*bytes, &out.whyNot)
+                             : AtlasContainer::decode(*bytes, &out.whyNot);
+        return out;
+    }
+    if (sizeOnly) out.image = ImageIO::readSize(bytes->data(), bytes->size());
+    if (!out.image) out.image = ImageIO::decode(*bytes, &out.whyNot);
     return out;
 }
 
@@ -69,7 +78,13 @@ struct TextureCache::Impl {
             RefPtr<Texture> tex = Texture::createWithImage(std::move(*decoded.image), name);
             if (tex) {
                 const std::string path = FileUtils::getInstance().fullPathForFilename(name);
-                tex->setReloader([path] { return decodeFile(path).image; });
+                tex->setReloader([path, name] {
+                    Decoded again = decodeFile(path);
+                    // A picture read for its size only shows a damaged body here, at its first draw.
+                    if (!again.image && !again.missing)
+                        Log::error("render", "cannot read picture " + name + ": " + again.whyNot);
+                    return std::move(again.image);
+                });
                 textures[name] = tex;
                 return tex;
             }
@@ -98,7 +113,7 @@ struct TextureCache::Impl {
             // The decode happens here, off the main thread; the texture and the
             // cache entry are made on the main thread when the queue drains.
             auto decoded = std::make_shared<Decoded>();
-            if (!job.cached) *decoded = decodeFile(job.path);
+            if (!job.cached) *decoded = decodeFile(job.path, decodeOnDemand.load());
             MainQueue::instance().post([this, job = std::move(job), decoded]() mutable {
                 RefPtr<Texture> tex;
                 if (job.cached || decoded->image) {
@@ -106,7 +121,7 @@ struct TextureCache::Impl {
                     if (it != textures.end()) tex = it->second;
                 }
                 if (!tex) {
-                    if (job.cached) *decoded = decodeFile(job.path); // purged in the meantime
+                    if (job.cached) *decoded = decodeFile(job.path, decodeOnDemand.load()); // purged since
                     tex = finish(job.name, std::move(*decoded), 64, 64);
                 }
                 if (job.done) job.done(tex.get());
@@ -153,8 +168,8 @@ RefPtr<Texture> TextureCache::addImage(const std::string& name, int placeholderW
 {
     auto it = impl_->textures.find(name);
     if (it != impl_->textures.end()) return it->second;
-    return impl_->finish(name, decodeFile(FileUtils::getInstance().fullPathForFilename(name)), placeholderW,
-                         placeholderH);
+    return impl_->finish(name, decodeFile(FileUtils::getInstance().fullPathForFilename(name), decodeOnDemand.load()),
+                         placeholderW, placeholderH);
 }
 
 void TextureCache::addImageAsync(const std::string& name, std::function<void(Texture*)> done)
@@ -213,6 +228,16 @@ size_t TextureCache::removeUnusedTextures()
         }
     }
     return removed;
+}
+
+void TextureCache::setDecodeOnDemand(bool on)
+{
+    decodeOnDemand.store(on);
+}
+
+bool TextureCache::isDecodeOnDemand() const
+{
+    return decodeOnDemand.load();
 }
 
 size_t TextureCache::size() const

@@ -32,6 +32,15 @@ public:
     size_t removeUnusedTextures();
     size_t size() const;
 
+    // Pictures loaded from now on are read for their size only, and their
+    // pixels are decoded the first time a renderer or a screenshot asks for
+    // them. For runs that draw rarely or never (headless): a screen's layout
+    // needs every picture's size, but most are never looked at. A picture
+    // whose header reads but whose body is damaged is reported at that first
+    // draw, and draws transparent.
+    void setDecodeOnDemand(bool on);
+    bool isDecodeOnDemand() const;
+
     // Waits for the loader thread (tests and shutdown).
     void waitForAsync();
     ~TextureCache();

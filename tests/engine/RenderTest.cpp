@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -193,6 +194,25 @@ TEST(AtlasContainer, DamagedFilesAreRefused)
     for (const auto& c : cases)
         EXPECT_FALSE(AtlasContainer::decode(c.bytes.data(), c.bytes.size(), TEST_KEY)) << c.what;
     EXPECT_TRUE(AtlasContainer::encode(Image{}, TEST_KEY).empty());
+
+    // Reading the size alone refuses every damaged header and a changed size
+    // (the keystream follows it); a wrong check shows only in decode(), and a
+    // flipped byte only when it lies early enough in the payload.
+    for (const auto& c : cases) {
+        const std::string what = c.what;
+        if (what == "flipped payload byte") continue;
+        EXPECT_EQ(bool(AtlasContainer::readSize(c.bytes.data(), c.bytes.size(), TEST_KEY)),
+                  what == "changed check")
+            << c.what;
+    }
+    auto size = AtlasContainer::readSize(good.data(), good.size(), TEST_KEY);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 6);
+    EXPECT_EQ(size->height, 6);
+    EXPECT_TRUE(size->rgba.empty());
+    AtlasContainer::Key wrong = TEST_KEY;
+    wrong[1] ^= 0x8000;
+    EXPECT_FALSE(AtlasContainer::readSize(good.data(), good.size(), wrong));
 }
 
 // --- picture files
@@ -321,6 +341,59 @@ TEST_F(RenderFiles, AsyncLoadsCompleteOnlyThroughTheMainQueueInOrder)
     char keyText[16];
     std::snprintf(keyText, sizeof keyText, "%x", TEST_KEY[0]);
     EXPECT_EQ(linesContaining(keyText), 0u);
+}
+
+TEST_F(RenderFiles, PicturesReadOnDemandKeepTheirSizeAndDecodeAtTheirFirstDraw)
+{
+    auto& cache = TextureCache::getInstance();
+    cache.setDecodeOnDemand(true);
+    struct Reset {
+        ~Reset() { TextureCache::getInstance().setDecodeOnDemand(false); }
+    } reset;
+
+    writePng("g.png", gradient(6, 4));
+    writeBytes("a.pvr.ccz", AtlasContainer::encode(gradient(5, 3), TEST_KEY));
+    AtlasContainer::Key other = TEST_KEY;
+    other[0] ^= 1;
+    writeBytes("wrongkey.pvr.ccz", AtlasContainer::encode(gradient(5, 3), other));
+    ASSERT_TRUE(ImageIO::saveJPEG(Image::filled(8, 8, 10, 20, 30, 255), path("j.jpg")));
+    // A header that reads over a body cut short.
+    ASSERT_TRUE(ImageIO::savePNG(gradient(40, 40), path("cut.png")));
+    std::filesystem::resize_file(path("cut.png"), 60);
+
+    for (const char* name : {"g.png", "a.pvr.ccz"}) {
+        RefPtr<Texture> tex = cache.addImage(name);
+        ASSERT_TRUE(tex && !tex->isPlaceholder()) << name;
+        EXPECT_FALSE(tex->hasPixels()) << name;
+    }
+    RefPtr<Texture> g = cache.getTextureForKey("g.png");
+    EXPECT_EQ(g->getPixelsWide(), 6);
+    EXPECT_EQ(g->getPixelsHigh(), 4);
+    EXPECT_EQ(g->getImage().rgba, gradient(6, 4).rgba);
+    EXPECT_EQ(cache.getTextureForKey("a.pvr.ccz")->getImage().rgba, gradient(5, 3).rgba);
+
+    // Asynchronous loads read the size only too.
+    RefPtr<Texture> later;
+    writePng("later.png", gradient(3, 2));
+    cache.addImageAsync("later.png", [&](Texture* t) { later = t; });
+    cache.waitForAsync();
+    MainQueue::instance().drain();
+    ASSERT_TRUE(later);
+    EXPECT_FALSE(later->hasPixels());
+    EXPECT_EQ(later->getPixelsWide(), 3);
+
+    // A wrong key is still told at load; a JPEG has no size-only reading and is decoded whole.
+    EXPECT_TRUE(cache.addImage("wrongkey.pvr.ccz")->isPlaceholder());
+    EXPECT_EQ(linesContaining("cannot read picture wrongkey.pvr.ccz"), 1u);
+    EXPECT_TRUE(cache.addImage("j.jpg")->hasPixels());
+
+    // A damaged body is reported when the pixels are first wanted, and draws transparent.
+    RefPtr<Texture> cut = cache.addImage("cut.png");
+    ASSERT_FALSE(cut->isPlaceholder());
+    EXPECT_EQ(cut->getPixelsWide(), 40);
+    EXPECT_EQ(linesContaining("cannot read picture cut.png"), 0u);
+    EXPECT_EQ(rgbaAt(cut->getImage(), 39, 39), (RGBA{0, 0, 0, 0}));
+    EXPECT_EQ(linesContaining("cannot read picture cut.png"), 1u);
 }
 
 // --- frame lists

@@ -20,6 +20,8 @@ HeadlessBackend::HeadlessBackend(Size frameSize) : frameSize_(frameSize) {}
 
 bool HeadlessBackend::start(Application& app)
 {
+    // Nothing is drawn unless a screenshot asks: pictures are decoded then.
+    TextureCache::getInstance().setDecodeOnDemand(true);
     return lifecycle_.launch(app, frameSize_, std::make_unique<RecordingAudioDevice>());
 }
 
