@@ -9,6 +9,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Numbers.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataFolderLock.h"
 #include "engine/io/FileUtils.h"
@@ -49,6 +50,7 @@ engine::Application& chooseApplication(const Options& o, std::optional<SampleApp
 int runHeadless(const Options& o)
 {
     host::Services::useScripted();
+    const auto started = std::chrono::steady_clock::now();
     engine::HeadlessBackend backend(engine::Size(float(o.frameWidth), float(o.frameHeight)));
     std::optional<SampleApplication> sample;
     engine::Application& application = chooseApplication(o, sample);
@@ -72,6 +74,10 @@ int runHeadless(const Options& o)
         status = 2;
     }
     backend.shutdown();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    engine::Log::info("headless", std::to_string(backend.framesRun()) + " frames (" +
+                                      engine::formatFixed(double(backend.framesRun()) / 60.0, 1) +
+                                      " s of play) in " + engine::formatFixed(wall, 2) + " s");
     // Automation must notice a run whose state never reached the disk.
     const auto saves = engine::atomicfile::tally();
     if (saves.written == 0 && saves.failed > 0) {

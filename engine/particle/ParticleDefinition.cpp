@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace engine {
 
@@ -73,7 +74,34 @@ std::optional<ParticleDefinition> ParticleDefinition::load(const std::string& na
     if (nameOrPath.empty()) return std::nullopt;
     auto text = FileUtils::getInstance().getStringFromFile(nameOrPath, kMaxDefinitionBytes);
     if (!text) return std::nullopt;
-    auto root = plist::parse(*text);
+    return parse(*text);
+}
+
+std::optional<ParticleDefinition> ParticleDefinition::loadShared(const std::string& nameOrPath)
+{
+    // Every piece of food eaten sparkles with the same few effects: a file
+    // whose text is the one parsed last time gives that parse again.
+    struct Entry {
+        std::string text;
+        ParticleDefinition def;
+    };
+    static std::map<std::string, Entry> shared;
+    if (nameOrPath.empty()) return std::nullopt;
+    auto text = FileUtils::getInstance().getStringFromFile(nameOrPath, kMaxDefinitionBytes);
+    if (!text) return std::nullopt;
+    auto it = shared.find(nameOrPath);
+    if (it != shared.end() && it->second.text == *text) return it->second.def;
+    std::optional<ParticleDefinition> def = parse(*text);
+    if (def)
+        shared[nameOrPath] = Entry{std::move(*text), *def};
+    else
+        shared.erase(nameOrPath);
+    return def;
+}
+
+std::optional<ParticleDefinition> ParticleDefinition::parse(const std::string& text)
+{
+    auto root = plist::parse(text);
     if (!root || root->getType() != Value::Type::Map) return std::nullopt;
     return fromValueMap(root->asValueMap());
 }

@@ -47,6 +47,11 @@ struct ParticleDefinition {
     // The definition file by asset name or absolute path; nullopt when it is
     // missing or does not read as a property-list dict.
     static std::optional<ParticleDefinition> load(const std::string& nameOrPath);
+    // The same, with the parse kept per file (main thread only): a file whose
+    // text has not changed is not parsed again.
+    static std::optional<ParticleDefinition> loadShared(const std::string& nameOrPath);
+    // A definition from the text of its file; nullopt as load() gives it.
+    static std::optional<ParticleDefinition> parse(const std::string& text);
 };
 
 } // namespace engine

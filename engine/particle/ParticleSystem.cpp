@@ -78,7 +78,7 @@ bool ParticleSystem::init()
 
 bool ParticleSystem::init(const std::string& plistFile)
 {
-    if (auto def = ParticleDefinition::load(plistFile)) return initWithDefinition(*def, plistFile);
+    if (auto def = ParticleDefinition::loadShared(plistFile)) return initWithDefinition(*def, plistFile);
     if (!init()) return false;
     Log::missingAsset(plistFile);
     fileName_ = plistFile;

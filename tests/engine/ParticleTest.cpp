@@ -381,4 +381,22 @@ TEST_F(ParticleTest, HostileNumbersAreTamed)
     EXPECT_LE(p->getParticleCount(), 3u);
 }
 
+TEST_F(ParticleTest, AFileIsParsedOnceUntilItsTextChanges)
+{
+    // Same size, other numbers: only the text tells the two apart.
+    auto withPool = [](int n) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>maxParticles</key><integer>" +
+               std::to_string(n) + "</integer></dict></plist>";
+    };
+    writeFile("pool.plist", withPool(11));
+    EXPECT_EQ(ParticleSystem::create("pool.plist")->getDefinition().maxParticles, 11);
+    EXPECT_EQ(ParticleSystem::create("pool.plist")->getDefinition().maxParticles, 11);
+    writeFile("pool.plist", withPool(22));
+    EXPECT_EQ(ParticleSystem::create("pool.plist")->getDefinition().maxParticles, 22);
+    // A file that turned unreadable is a placeholder again, not its last good parse.
+    writeFile("pool.plist", "<plist><dict>");
+    EXPECT_TRUE(ParticleSystem::create("pool.plist")->isPlaceholder());
+}
+
 } // namespace
