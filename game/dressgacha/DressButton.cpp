@@ -39,17 +39,13 @@ bool DressButton::init()
 void DressButton::initCustomEvent()
 {
     removeCustomEvent();
-    checkListener_ = engine::RefPtr<engine::EventListenerCustom>(
-        engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-            CUSTOM_EVENT_MENU_DRESS_CHECK_SHOW_NEW,
-            [this](engine::EventCustom* e) { checkShowNewEvent(e); }));
+    listeners_.add(CUSTOM_EVENT_MENU_DRESS_CHECK_SHOW_NEW,
+                   [this](engine::EventCustom* e) { checkShowNewEvent(e); });
 }
 
 void DressButton::removeCustomEvent()
 {
-    if (!checkListener_) return;
-    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(checkListener_.get());
-    checkListener_.reset();
+    listeners_.clear();
 }
 
 void DressButton::initMenu()

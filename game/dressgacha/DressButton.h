@@ -8,7 +8,7 @@
 #include "game/mainscreen/MainMenuButton.h"
 
 #include "engine/base/Geometry.h"
-#include "engine/event/EventListenerCustom.h"
+#include "engine/event/CustomListenerGroup.h"
 #include "engine/ui/Button.h"
 
 #include <string>
@@ -47,5 +47,5 @@ public:
 private:
     // Removed by handle: the collection book's button listens under the
     // same name, and the next main screen's buttons register before these go.
-    engine::RefPtr<engine::EventListenerCustom> checkListener_;
+    engine::CustomListenerGroup listeners_;
 };

@@ -451,22 +451,14 @@ void DressLayer::showGetPopup(int itemType, int sceneType, int)
 void DressLayer::initCustomEvent()
 {
     removeCustomEvent();
-    auto* d = Director::getInstance()->getEventDispatcher();
-    shopListener_ = RefPtr<EventListenerCustom>(
-        d->addCustomEventListener(CUSTOM_EVENT_POP_SHOP_OPEN, [this](EventCustom* e) { showShopPopup(e); }));
-    getListener_ = RefPtr<EventListenerCustom>(d->addCustomEventListener(
-        CUSTOM_EVENT_POP_GET_OPEN, [this](EventCustom* e) { showGetPopupEvent(e); }));
+    listeners_.add(CUSTOM_EVENT_POP_SHOP_OPEN, [this](EventCustom* e) { showShopPopup(e); });
+    listeners_.add(CUSTOM_EVENT_POP_GET_OPEN, [this](EventCustom* e) { showGetPopupEvent(e); });
 }
 
 void DressLayer::removeCustomEvent()
 {
     // By handle: the main screen listens under the same names.
-    auto* d = Director::getInstance()->getEventDispatcher();
-    for (RefPtr<EventListenerCustom>* l : {&shopListener_, &getListener_}) {
-        if (!*l) continue;
-        d->removeEventListener(l->get());
-        l->reset();
-    }
+    listeners_.clear();
 }
 
 void DressLayer::returnAction()

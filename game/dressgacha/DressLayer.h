@@ -14,7 +14,7 @@
 // usable one is kept as a locked icon instead.
 #pragma once
 
-#include "engine/event/EventListenerCustom.h"
+#include "engine/event/CustomListenerGroup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 
@@ -173,6 +173,5 @@ public:
 private:
     void addLabel(int tag, float y, const std::string& text);
     void resetFaceLater();
-    engine::RefPtr<engine::EventListenerCustom> shopListener_;
-    engine::RefPtr<engine::EventListenerCustom> getListener_;
+    engine::CustomListenerGroup listeners_;
 };

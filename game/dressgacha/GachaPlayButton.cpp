@@ -28,11 +28,6 @@ namespace {
 constexpr const char* kTag = "gacha";
 constexpr const char* kForegroundKey = "GachaPlayButton.foreground";
 
-EventDispatcher* dispatcher()
-{
-    return Director::getInstance()->getEventDispatcher();
-}
-
 std::string clockText(int seconds)
 {
     if (seconds < 0) seconds = 0;
@@ -61,19 +56,14 @@ bool GachaPlayButton::init()
 void GachaPlayButton::initCustomEvent()
 {
     removeCustomEvent();
-    movieListener_ = dispatcher()->addCustomEventListener(CUSTOM_EVENT_MOVIE_COMPLETE_GACHA,
-                                                          [this](EventCustom* e) { movieComplete(e); });
-    foregroundListener_ = dispatcher()->addCustomEventListener(
-        CUSTOM_EVENT_APP_FOREGROUND, [this](EventCustom*) { checkMovieOnForeground(); });
+    listeners_.add(CUSTOM_EVENT_MOVIE_COMPLETE_GACHA, [this](EventCustom* e) { movieComplete(e); });
+    listeners_.add(CUSTOM_EVENT_APP_FOREGROUND, [this](EventCustom*) { checkMovieOnForeground(); });
 }
 
 // Only this button's own listeners: the next screen may hear the same names.
 void GachaPlayButton::removeCustomEvent()
 {
-    if (movieListener_) dispatcher()->removeEventListener(movieListener_.get());
-    if (foregroundListener_) dispatcher()->removeEventListener(foregroundListener_.get());
-    movieListener_ = nullptr;
-    foregroundListener_ = nullptr;
+    listeners_.clear();
 }
 
 Button* GachaPlayButton::getButton() const

@@ -18,7 +18,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Ref.h"
-#include "engine/event/EventListenerCustom.h"
+#include "engine/event/CustomListenerGroup.h"
 #include "engine/scene/Layer.h"
 
 #include <functional>
@@ -121,6 +121,5 @@ private:
     void savePlay();
 
     engine::RefPtr<MMTimeRecovery> timer;
-    engine::RefPtr<engine::EventListenerCustom> movieListener_;
-    engine::RefPtr<engine::EventListenerCustom> foregroundListener_;
+    engine::CustomListenerGroup listeners_;
 };

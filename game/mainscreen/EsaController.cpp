@@ -49,16 +49,12 @@ void EsaController::initCustomEvent()
 {
     // Removed by handle: the next main screen registers its own controller
     // before this one goes away.
-    reshowListener = engine::RefPtr<engine::EventListenerCustom>(
-        engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-            CUSTOM_EVENT_ESA_CHECK_RESHOW, [this](engine::EventCustom* e) { checkReshowEsa(e); }));
+    listeners_.add(CUSTOM_EVENT_ESA_CHECK_RESHOW, [this](engine::EventCustom* e) { checkReshowEsa(e); });
 }
 
 void EsaController::removeCustomEvent()
 {
-    if (!reshowListener) return;
-    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(reshowListener.get());
-    reshowListener.reset();
+    listeners_.clear();
 }
 
 void EsaController::initEsa()

@@ -11,8 +11,8 @@
 // would refill it at once.
 #pragma once
 
+#include "engine/event/CustomListenerGroup.h"
 #include "engine/event/EventCustom.h"
-#include "engine/event/EventListenerCustom.h"
 #include "engine/scene/Layer.h"
 
 #include "game/mainscreen/Esa.h"
@@ -73,6 +73,5 @@ private:
     // Stores count, clamped so that a stray value never goes below zero.
     void storeCount();
 
-    // Held so that its address stays ours until it is removed.
-    engine::RefPtr<engine::EventListenerCustom> reshowListener;
+    engine::CustomListenerGroup listeners_;
 };

@@ -62,20 +62,13 @@ void ExpCounter::initCustomEvent()
 {
     // Removed by handle: the next main screen registers its own gauge
     // before this one goes away.
-    auto* d = engine::Director::getInstance()->getEventDispatcher();
-    addListener = engine::RefPtr<engine::EventListenerCustom>(d->addCustomEventListener(
-        CUSTOM_EVENT_EXP_COUNTER_ADD, [this](engine::EventCustom* e) { addExpEvent(e); }));
-    addSpListener = engine::RefPtr<engine::EventListenerCustom>(d->addCustomEventListener(
-        CUSTOM_EVENT_EXP_COUNTER_ADD_SP, [this](engine::EventCustom* e) { addExpSpEvent(e); }));
+    listeners_.add(CUSTOM_EVENT_EXP_COUNTER_ADD, [this](engine::EventCustom* e) { addExpEvent(e); });
+    listeners_.add(CUSTOM_EVENT_EXP_COUNTER_ADD_SP, [this](engine::EventCustom* e) { addExpSpEvent(e); });
 }
 
 void ExpCounter::removeCustomEvent()
 {
-    auto* d = engine::Director::getInstance()->getEventDispatcher();
-    if (addListener) d->removeEventListener(addListener.get());
-    if (addSpListener) d->removeEventListener(addSpListener.get());
-    addListener.reset();
-    addSpListener.reset();
+    listeners_.clear();
 }
 
 void ExpCounter::initGauge()

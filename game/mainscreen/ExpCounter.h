@@ -11,8 +11,8 @@
 // nothing, while the owner decides what the mark means.
 #pragma once
 
+#include "engine/event/CustomListenerGroup.h"
 #include "engine/event/EventCustom.h"
-#include "engine/event/EventListenerCustom.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 
@@ -99,6 +99,5 @@ private:
     // One report after delay, for a special food that gave nothing.
     void reportLater(float delay, int report);
 
-    engine::RefPtr<engine::EventListenerCustom> addListener;
-    engine::RefPtr<engine::EventListenerCustom> addSpListener;
+    engine::CustomListenerGroup listeners_;
 };

@@ -75,15 +75,13 @@ bool ExpLargeButton::init()
 void ExpLargeButton::initCustomEvent()
 {
     removeCustomEvent();
-    recoverListener_ = dispatcher()->addCustomEventListener(CUSTOM_EVENT_EXPL_MENU_RECOVER,
-                                                            [this](EventCustom* e) { allRecoverEvent(e); });
+    listeners_.add(CUSTOM_EVENT_EXPL_MENU_RECOVER, [this](EventCustom* e) { allRecoverEvent(e); });
 }
 
 // Only this button's own listener: the next screen may listen to the same name.
 void ExpLargeButton::removeCustomEvent()
 {
-    if (recoverListener_) dispatcher()->removeEventListener(recoverListener_.get());
-    recoverListener_ = nullptr;
+    listeners_.clear();
 }
 
 Button* ExpLargeButton::getButton() const

@@ -9,7 +9,7 @@
 // it and saves every change at once.
 #pragma once
 
-#include "engine/event/EventListenerCustom.h"
+#include "engine/event/CustomListenerGroup.h"
 #include "engine/ui/Button.h"
 
 #include "game/mainscreen/MainMenuButton.h"
@@ -78,6 +78,6 @@ private:
     void onRelease();
 
     engine::RefPtr<MMTimeRecovery> timer_;
-    engine::RefPtr<engine::EventListenerCustom> recoverListener_;
+    engine::CustomListenerGroup listeners_;
     engine::Vec2 stockPos_;
 };

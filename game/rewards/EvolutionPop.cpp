@@ -60,22 +60,16 @@ void EvolutionPop::init(int newStage)
 void EvolutionPop::initCustomEvent()
 {
     removeCustomEvent();
-    movieListener_ = dispatcher()->addCustomEventListener(
-        CUSTOM_EVENT_MOVIE_COMPLETE_EVOLUTION_POP,
-        [this](EventCustom* e) { movieComplete(e->getUserData().asBool()); });
-    twitterListener_ =
-        dispatcher()->addCustomEventListener(CUSTOM_EVENT_TWITTER_COMPLETE_EVOLUTION, [this](EventCustom* e) {
-            callbeckTwitter(e->getUserData().asBool());
-        });
+    listeners_.add(CUSTOM_EVENT_MOVIE_COMPLETE_EVOLUTION_POP,
+                   [this](EventCustom* e) { movieComplete(e->getUserData().asBool()); });
+    listeners_.add(CUSTOM_EVENT_TWITTER_COMPLETE_EVOLUTION,
+                   [this](EventCustom* e) { callbeckTwitter(e->getUserData().asBool()); });
 }
 
 // Only this popup's own listeners: the screen below may hear the same names.
 void EvolutionPop::removeCustomEvent()
 {
-    if (movieListener_) dispatcher()->removeEventListener(movieListener_.get());
-    if (twitterListener_) dispatcher()->removeEventListener(twitterListener_.get());
-    movieListener_ = nullptr;
-    twitterListener_ = nullptr;
+    listeners_.clear();
 }
 
 Node* EvolutionPop::pictureChild(int tag) const

@@ -10,7 +10,7 @@
 // no item-received popup.
 #pragma once
 
-#include "engine/event/EventListenerCustom.h"
+#include "engine/event/CustomListenerGroup.h"
 #include "game/toolkit/MMBasePopup.h"
 
 #include <string>
@@ -119,6 +119,5 @@ private:
     // item-received popup after delay.
     void giveGems(int count, bool video, float delay);
 
-    engine::RefPtr<engine::EventListenerCustom> movieListener_;
-    engine::RefPtr<engine::EventListenerCustom> twitterListener_;
+    engine::CustomListenerGroup listeners_;
 };

@@ -55,15 +55,13 @@ void InfoMoviePop::init(int n)
 void InfoMoviePop::initCustomEvent()
 {
     removeCustomEvent();
-    countListener_ = dispatcher()->addCustomEventListener(CUSTOM_EVENT_COUNT_POP_INFO,
-                                                          [this](EventCustom* e) { showCountEvent(e); });
+    listeners_.add(CUSTOM_EVENT_COUNT_POP_INFO, [this](EventCustom* e) { showCountEvent(e); });
 }
 
 // Only this popup's own listener: nothing else may lose its countdown.
 void InfoMoviePop::removeCustomEvent()
 {
-    if (countListener_) dispatcher()->removeEventListener(countListener_.get());
-    countListener_ = nullptr;
+    listeners_.clear();
 }
 
 Node* InfoMoviePop::pictureChild(int tag) const

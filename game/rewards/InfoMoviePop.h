@@ -6,7 +6,7 @@
 // a result.
 #pragma once
 
-#include "engine/event/EventListenerCustom.h"
+#include "engine/event/CustomListenerGroup.h"
 #include "game/rewards/OfferResultCallback.h"
 #include "game/toolkit/MMBasePopup.h"
 
@@ -98,5 +98,5 @@ private:
     void report(bool acted);
 
     int figure = 1;
-    engine::RefPtr<engine::EventListenerCustom> countListener_;
+    engine::CustomListenerGroup listeners_;
 };

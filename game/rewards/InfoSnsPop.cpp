@@ -2,7 +2,6 @@
 
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ActionMotion.h"
-#include "engine/scene/Director.h"
 
 #include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
@@ -20,15 +19,6 @@
 #include <algorithm>
 
 using namespace engine;
-
-namespace {
-
-EventDispatcher* dispatcher()
-{
-    return Director::getInstance()->getEventDispatcher();
-}
-
-} // namespace
 
 InfoSnsPop::InfoSnsPop() = default;
 
@@ -56,14 +46,12 @@ void InfoSnsPop::init(int n)
 void InfoSnsPop::initCustomEvent()
 {
     removeCustomEvent();
-    countListener_ = dispatcher()->addCustomEventListener(CUSTOM_EVENT_COUNT_POP_INFO,
-                                                          [this](EventCustom* e) { showCountEvent(e); });
+    listeners_.add(CUSTOM_EVENT_COUNT_POP_INFO, [this](EventCustom* e) { showCountEvent(e); });
 }
 
 void InfoSnsPop::removeCustomEvent()
 {
-    if (countListener_) dispatcher()->removeEventListener(countListener_.get());
-    countListener_ = nullptr;
+    listeners_.clear();
 }
 
 Node* InfoSnsPop::pictureChild(int tag) const

@@ -4,7 +4,7 @@
 // never sets; it is kept complete so that switch works.
 #pragma once
 
-#include "engine/event/EventListenerCustom.h"
+#include "engine/event/CustomListenerGroup.h"
 #include "game/rewards/OfferResultCallback.h"
 #include "game/toolkit/MMBasePopup.h"
 
@@ -57,5 +57,5 @@ private:
     void report(bool acted);
 
     int figure = 1;
-    engine::RefPtr<engine::EventListenerCustom> countListener_;
+    engine::CustomListenerGroup listeners_;
 };

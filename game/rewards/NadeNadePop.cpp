@@ -3,7 +3,6 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/event/EventCustom.h"
-#include "engine/scene/Director.h"
 
 #include "game/frame/GameConst.h"
 #include "game/frame/GameDM.h"
@@ -16,15 +15,6 @@
 #include "game/toolkit/MMUtil.h"
 
 using namespace engine;
-
-namespace {
-
-EventDispatcher* dispatcher()
-{
-    return Director::getInstance()->getEventDispatcher();
-}
-
-} // namespace
 
 NadeNadePop::NadeNadePop() = default;
 
@@ -48,15 +38,13 @@ bool NadeNadePop::init()
 void NadeNadePop::initCustomEvent()
 {
     removeCustomEvent();
-    twitterListener_ = dispatcher()->addCustomEventListener(CUSTOM_EVENT_TWITTER_COMPLETE_NADENADE,
-                                                            [this](EventCustom* e) { callbackTwitter(e); });
+    listeners_.add(CUSTOM_EVENT_TWITTER_COMPLETE_NADENADE, [this](EventCustom* e) { callbackTwitter(e); });
 }
 
 // Only this popup's own listener: whoever comes next may listen to the same name.
 void NadeNadePop::removeCustomEvent()
 {
-    if (twitterListener_) dispatcher()->removeEventListener(twitterListener_.get());
-    twitterListener_ = nullptr;
+    listeners_.clear();
 }
 
 void NadeNadePop::initPopup()

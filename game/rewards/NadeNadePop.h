@@ -11,7 +11,7 @@
 
 #include "game/toolkit/MMBasePopup.h"
 
-#include "engine/event/EventListenerCustom.h"
+#include "engine/event/CustomListenerGroup.h"
 
 #include <string>
 
@@ -91,5 +91,5 @@ public:
     int tapCount = 0;
 
 private:
-    engine::RefPtr<engine::EventListenerCustom> twitterListener_;
+    engine::CustomListenerGroup listeners_;
 };

@@ -30,16 +30,13 @@ bool DataButton::init()
 void DataButton::initCustomEvent()
 {
     removeCustomEvent();
-    checkListener_ = engine::RefPtr<engine::EventListenerCustom>(
-        engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-            CUSTOM_EVENT_MENU_DATA_CHECK_SHOW_NEW, [this](engine::EventCustom* e) { checkShowNewEvent(e); }));
+    listeners_.add(CUSTOM_EVENT_MENU_DATA_CHECK_SHOW_NEW,
+                   [this](engine::EventCustom* e) { checkShowNewEvent(e); });
 }
 
 void DataButton::removeCustomEvent()
 {
-    if (!checkListener_) return;
-    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(checkListener_.get());
-    checkListener_.reset();
+    listeners_.clear();
 }
 
 void DataButton::initMenu()

@@ -7,7 +7,7 @@
 #include "game/mainscreen/MainMenuButton.h"
 
 #include "engine/base/Geometry.h"
-#include "engine/event/EventListenerCustom.h"
+#include "engine/event/CustomListenerGroup.h"
 #include "engine/ui/Button.h"
 
 #include <string>
@@ -43,5 +43,5 @@ public:
 private:
     // Removed by handle: the dress-up button listens under the same name,
     // and the next main screen's button registers before this one goes.
-    engine::RefPtr<engine::EventListenerCustom> checkListener_;
+    engine::CustomListenerGroup listeners_;
 };
