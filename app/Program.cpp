@@ -74,10 +74,12 @@ int runHeadless(const Options& o)
         status = 2;
     }
     backend.shutdown();
+    // How fast the run went, for the benchmarks; a failed run ends on its reason instead.
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    engine::Log::info("headless", std::to_string(backend.framesRun()) + " frames (" +
-                                      engine::formatFixed(double(backend.framesRun()) / 60.0, 1) +
-                                      " s of play) in " + engine::formatFixed(wall, 2) + " s");
+    if (status == 0)
+        engine::Log::info("headless", std::to_string(backend.framesRun()) + " frames (" +
+                                          engine::formatFixed(double(backend.framesRun()) / 60.0, 1) +
+                                          " s of play) in " + engine::formatFixed(wall, 2) + " s");
     // Automation must notice a run whose state never reached the disk.
     const auto saves = engine::atomicfile::tally();
     if (saves.written == 0 && saves.failed > 0) {
