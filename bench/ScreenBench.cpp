@@ -86,9 +86,17 @@ void BM_StoryFlashFrameUpdateAndDrawList(benchmark::State& state)
 BENCHMARK(BM_StoryFlashFrameUpdateAndDrawList)->Unit(benchmark::kMicrosecond);
 
 // Every atlas decoded and its frames listed, one after the other, as the
-// loading screen does before the title.
+// loading screen does before the title in a window (a headless run reads
+// only their sizes).
 void BM_AtlasesLoad(benchmark::State& state)
 {
+    auto& cache = TextureCache::getInstance();
+    const bool onDemand = cache.isDecodeOnDemand();
+    cache.setDecodeOnDemand(false);
+    struct Restore {
+        bool was;
+        ~Restore() { TextureCache::getInstance().setDecodeOnDemand(was); }
+    } restore{onDemand};
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
