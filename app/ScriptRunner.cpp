@@ -326,7 +326,12 @@ std::string ScriptRunner::host(const std::vector<std::string>& w)
     if (what == "purchase") {
         auto* s = dynamic_cast<host::ScriptedPurchasePlugin*>(&host::Services::purchase());
         if (!s) return "the store is not the scripted one";
-        if (n < 3 || n > 4) return "host purchase wants ok, fail or cancel, then an optional product name";
+        if (n == 3 && arg == "again") {
+            if (!s->repeatLastAnswer()) return "host purchase again: the store has not answered yet";
+            return {};
+        }
+        if (n < 3 || n > 4)
+            return "host purchase wants ok, fail or cancel, then an optional product name, or again";
         host::PurchaseAnswer a;
         if (arg == "ok")
             a = host::PurchaseAnswer::Ok;
@@ -335,7 +340,7 @@ std::string ScriptRunner::host(const std::vector<std::string>& w)
         else if (arg == "cancel")
             a = host::PurchaseAnswer::Cancel;
         else
-            return "host purchase wants ok, fail or cancel, then an optional product name";
+            return "host purchase wants ok, fail or cancel, then an optional product name, or again";
         s->answerPurchase(a, n == 4 ? w[3] : std::string());
         return {};
     }

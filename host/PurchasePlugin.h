@@ -1,6 +1,8 @@
 // The in-app store: set up from a configuration asset, then asked for the
 // product list, to buy a product by name, or to restore earlier purchases.
 // Every result reaches the listener on the main thread, later than the call.
+// Success and restored reports name the purchase in Product::purchaseId, so
+// that a report the store delivers twice can be told from a new purchase.
 #pragma once
 
 #include "host/Product.h"

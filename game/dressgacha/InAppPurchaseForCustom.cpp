@@ -1,5 +1,6 @@
 #include "game/dressgacha/InAppPurchaseForCustom.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Director.h"
 
@@ -12,6 +13,8 @@
 InAppPurchaseForCustom* InAppPurchaseForCustom::callbackOwner_ = nullptr;
 
 namespace {
+
+constexpr const char* kTag = "Purchase";
 
 void dispatch(const char* name, engine::Value value = {})
 {
@@ -65,8 +68,21 @@ void InAppPurchaseForCustom::requestPurchaseEndCallback(IAPController::IAPStatus
                                                         const host::Product& product)
 {
     engine::RefPtr<InAppPurchaseForCustom> keep(this);
+    if (status == IAPController::Success && isPaidAlready(product)) {
+        engine::Log::info(kTag, "a success for " + product.name + " that is already paid is dropped");
+        return;
+    }
+    if (purchasesWaiting_ > 0) --purchasesWaiting_;
     if (status == IAPController::Success && !setDB(product)) status = IAPController::Failure;
     dispatch(CALLBACK_IAP_FOR_POP, engine::Value(static_cast<int>(status)));
+}
+
+bool InAppPurchaseForCustom::isPaidAlready(const host::Product& product) const
+{
+    if (product.purchaseId.empty()) return purchasesWaiting_ <= 0;
+    if (heldIds_.contains(product.purchaseId)) return true;
+    const GameDM* dm = InitScene::store();
+    return dm && dm->isPurchasePaid(product.purchaseId);
 }
 
 int InAppPurchaseForCustom::creditedGems(int gems, int n)
@@ -86,12 +102,15 @@ bool InAppPurchaseForCustom::setDB(const host::Product& product)
     GameDM* dm = InitScene::sharedInstance()->gameDM.get();
     if (!dm) {
         holdItemCount = GameDM::addSaturated(holdItemCount, n);
+        held_.push_back({product.purchaseId, n});
+        heldIds_.add(product.purchaseId);
         return true;
     }
     const int before = dm->getItemGem();
     const int after = creditedGems(before, n);
     if (after == before) return false;
     dm->setItemGem(after);
+    dm->setPurchasePaid(product.purchaseId);
     dispatch(CUSTOM_EVENT_MENU_ITEM_BALOON_ACTION);
     dm->saveSubData();
     return true;
@@ -105,6 +124,7 @@ void InAppPurchaseForCustom::putAppPurchase(int i)
             std::find_if(products.begin(), products.end(),
                          [&](const IAPController::IAPProduct& p) { return p.id == productIds[i]; });
         if (it != products.end()) {
+            ++purchasesWaiting_;
             IAPController::getInstance()->Purchase(it->name);
             return;
         }
@@ -139,10 +159,16 @@ std::string InAppPurchaseForCustom::getPurchasePrice(int i)
 
 void InAppPurchaseForCustom::saveHoldItem()
 {
-    if (holdItemCount <= 0) return;
+    if (held_.empty()) return;
     GameDM* dm = InitScene::sharedInstance()->gameDM.get();
     if (!dm) return;
-    dm->setItemGem(creditedGems(dm->getItemGem(), holdItemCount));
+    int gems = 0;
+    for (const Held& h : held_)
+        if (!dm->isPurchasePaid(h.purchaseId)) gems = GameDM::addSaturated(gems, h.gems);
+    dm->setItemGem(creditedGems(dm->getItemGem(), gems));
+    dm->setPurchasesPaid(heldIds_);
     dm->saveSubData();
     holdItemCount = 0;
+    held_.clear();
+    heldIds_.clear();
 }

@@ -377,6 +377,13 @@ inline constexpr const char* DRESS_SCENE_CHARA_FACE_NORMAL = "ab_01";
 inline constexpr const char* DRESS_SCENE_CHARA_FACE_SCCESS = "ab_03";
 inline constexpr const char* DRESS_SCENE_CHARA_FACE_FAILED = "ab_11";
 
+// dressgacha: store purchases already credited
+// The game state remembers the latest purchases whose gems it credited, by
+// purchase id, so that a store that reports one purchase again (even after a
+// restart) pays nothing more. A store repeats a report within moments, so a
+// short list is plenty and keeps the save small.
+inline constexpr int MAX_PURCHASE_PAID_IDS = 32;
+
 // rewards: the visiting characters and their offers
 // The info visitor: its figures, where it stands and its offer icon (in the
 // idle figure's own coordinates), and how often each figure is drawn.

@@ -131,6 +131,8 @@ void GameDM::normalize(engine::ValueMap& map)
 
 std::string GameDM::textOfValue(Kind kind, const engine::Value& v)
 {
+    // A text key holds only text: a number or a list in its place is damage.
+    if (kind == Kind::Text) return v.getType() == engine::Value::Type::String ? v.asString() : std::string();
     switch (v.getType()) {
     case engine::Value::Type::Bool: return v.asBool() ? "1" : "0";
     case engine::Value::Type::Int:
@@ -149,7 +151,8 @@ std::string GameDM::textOfValue(Kind kind, const engine::Value& v)
         return std::to_string(static_cast<int64_t>(d));
     }
     case Kind::Int:
-    case Kind::Bool: break;
+    case Kind::Bool:
+    case Kind::Text: break;
     }
     return std::to_string(static_cast<int>(std::clamp(d, double(INT_MIN), double(INT_MAX))));
 }

@@ -27,6 +27,7 @@
 
 #include "game/frame/GameConst.h"
 #include "game/frame/GameDMKeys.h"
+#include "game/frame/PaidPurchaseIds.h"
 
 #include <ctime>
 #include <string>
@@ -190,6 +191,14 @@ public:
     int getClearPending() const;
     void setClearPending(int ending);
     void initClearPending();
+
+    // The store purchases whose gems are credited, by purchase id (the
+    // newest MAX_PURCHASE_PAID_IDS, see PaidPurchaseIds). They sit beside the
+    // gems so that a credit and its mark are one save. An empty id is never paid.
+    bool isPurchasePaid(const std::string& purchaseId) const;
+    void setPurchasePaid(const std::string& purchaseId);
+    void setPurchasesPaid(const PaidPurchaseIds& paid);
+    void initPurchasePaid();
 
     // --- settings map
     bool isMovieAd01Enable() const;

@@ -49,6 +49,7 @@ constexpr Row ROWS[] = {
     {Map::Sub, "GachaPaidStamp", 0, Kind::Int, 0},
     {Map::Sub, "GachaPaidEnable", 0, Kind::Bool, 1},
     {Map::Sub, "GachaPaidMovieCount", 0, Kind::Int, COUNT_GACHA_MOVIE_REWARD},
+    {Map::Sub, "PurchasePaidIds", 0, Kind::Text, 0},
 
     {Map::Game, "MovieAdEnable01", 0, Kind::Bool, 1},
     {Map::Game, "InfoTimerLongFlg", 0, Kind::Bool, 0},
@@ -92,6 +93,7 @@ std::string GameDMKeys::textOf(Kind kind, double value)
     switch (kind) {
     case Kind::Double: return engine::formatFixed(value, 6);
     case Kind::Time: return std::to_string(static_cast<int64_t>(value));
+    case Kind::Text: return {};
     case Kind::Int:
     case Kind::Bool: break;
     }

@@ -10,8 +10,9 @@
 class GameDMKeys {
 public:
     enum class Map { Main, Sub, Game };
-    // How the value is written: Int and Bool "%d", Double "%lf", Time "%ld".
-    enum class Kind { Int, Bool, Double, Time };
+    // How the value is written: Int and Bool "%d", Double "%lf", Time "%ld",
+    // Text as it is (its default is empty).
+    enum class Kind { Int, Bool, Double, Time, Text };
 
     struct Entry {
         Map map;

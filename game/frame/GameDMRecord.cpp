@@ -114,6 +114,26 @@ int GameDM::getClearPending() const { return std::clamp(getInt(Map::Sub, "ClearP
 void GameDM::setClearPending(int ending) { setInt(Map::Sub, "ClearPending", ending); }
 void GameDM::initClearPending() { writeDefault("ClearPending"); }
 
+// Read back through PaidPurchaseIds, so whatever a damaged or edited file
+// holds there is cut down to a short list of well-formed entries.
+bool GameDM::isPurchasePaid(const std::string& purchaseId) const
+{
+    return PaidPurchaseIds::fromText(text(Map::Sub, "PurchasePaidIds")).contains(purchaseId);
+}
+void GameDM::setPurchasePaid(const std::string& purchaseId)
+{
+    PaidPurchaseIds paid = PaidPurchaseIds::fromText(text(Map::Sub, "PurchasePaidIds"));
+    paid.add(purchaseId);
+    subData_["PurchasePaidIds"] = engine::Value(paid.toText());
+}
+void GameDM::setPurchasesPaid(const PaidPurchaseIds& more)
+{
+    PaidPurchaseIds paid = PaidPurchaseIds::fromText(text(Map::Sub, "PurchasePaidIds"));
+    paid.addAll(more);
+    subData_["PurchasePaidIds"] = engine::Value(paid.toText());
+}
+void GameDM::initPurchasePaid() { writeDefault("PurchasePaidIds"); }
+
 // ------------------------------------------------------------------ settings map
 
 bool GameDM::isMovieAd01Enable() const { return getBool(Map::Game, "MovieAdEnable01"); }

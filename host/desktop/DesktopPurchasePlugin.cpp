@@ -1,7 +1,11 @@
 #include "host/desktop/DesktopPurchasePlugin.h"
 
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "host/PurchaseConfig.h"
+
+#include <cstdio>
+#include <random>
 
 namespace host {
 
@@ -63,14 +67,28 @@ void DesktopPurchasePlugin::answered(const Product& product, bool confirmed)
     busy_ = false;
     engine::Log::info(TAG, (confirmed ? "bought " : "cancelled ") + product.name);
     if (confirmed) {
-        report([product](const PurchaseListener& l) {
-            if (l.onSuccess) l.onSuccess(product);
+        Product bought = product;
+        bought.purchaseId = newPurchaseId();
+        report([bought](const PurchaseListener& l) {
+            if (l.onSuccess) l.onSuccess(bought);
         });
     } else {
         report([product](const PurchaseListener& l) {
             if (l.onCanceled) l.onCanceled(product);
         });
     }
+}
+
+// Unique per confirmed purchase, also across runs on the same data folder:
+// the wall clock in milliseconds, a random draw made once per store, and a
+// count of this store's purchases.
+std::string DesktopPurchasePlugin::newPurchaseId()
+{
+    if (idSalt_ == 0) idSalt_ = std::random_device{}() | 1u;
+    const auto ms = static_cast<long long>(engine::Clock::instance().wallSeconds() * 1000.0);
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "desktop-%lld-%08x-%d", ms, static_cast<unsigned>(idSalt_), ++bought_);
+    return buf;
 }
 
 void DesktopPurchasePlugin::fail(const Product& product, const std::string& message)

@@ -1,8 +1,23 @@
 #include "host/scripted/ScriptedPurchasePlugin.h"
 
+#include "engine/base/Clock.h"
 #include "host/PurchaseConfig.h"
 
 namespace host {
+
+namespace {
+
+// Counts the successes of the process, so that a store made again (a test's
+// new store, a restart of the game within one run) never repeats an id.
+int purchasesAnswered = 0;
+
+std::string newPurchaseId()
+{
+    return "order-" + std::to_string(engine::Clock::instance().wallSecondsInt()) + "-" +
+           std::to_string(++purchasesAnswered);
+}
+
+} // namespace
 
 ScriptedPurchasePlugin::ScriptedPurchasePlugin() : ScriptedService("purchase") {}
 
@@ -77,9 +92,16 @@ void ScriptedPurchasePlugin::answerPurchase(PurchaseAnswer answer, const std::st
 }
 
 void ScriptedPurchasePlugin::reportPurchase(PurchaseAnswer answer, const std::string& name,
-                                            const std::string& message)
+                                            const std::string& message, const std::string& purchaseId)
 {
-    deliver(answer, name, message, answerTimes());
+    deliver(answer, name, message, answerTimes(), purchaseId);
+}
+
+bool ScriptedPurchasePlugin::repeatLastAnswer()
+{
+    if (!last_) return false;
+    send(*last_, answerTimes());
+    return true;
 }
 
 Product ScriptedPurchasePlugin::productFor(const std::string& name) const
@@ -91,10 +113,22 @@ Product ScriptedPurchasePlugin::productFor(const std::string& name) const
 }
 
 void ScriptedPurchasePlugin::deliver(PurchaseAnswer answer, const std::string& name,
-                                     const std::string& message, int times)
+                                     const std::string& message, int times, const std::string& purchaseId)
 {
-    const Product product = productFor(name);
-    switch (answer) {
+    Delivered d{answer, productFor(name), message};
+    if (answer == PurchaseAnswer::Ok) {
+        d.product.purchaseId = purchaseId.empty() ? newPurchaseId() : purchaseId;
+        lastPurchaseId_ = d.product.purchaseId;
+    }
+    last_ = d;
+    send(d, times);
+}
+
+void ScriptedPurchasePlugin::send(const Delivered& d, int times)
+{
+    const Product& product = d.product;
+    const std::string& message = d.message;
+    switch (d.answer) {
     case PurchaseAnswer::Ok:
         report(
             [product](const PurchaseListener& l) {

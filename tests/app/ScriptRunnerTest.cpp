@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -126,7 +128,8 @@ TEST_F(ScriptRunnerTest, RefusesBadLinesWithAClearMessage)
         {"host native gone", "host native wants loaded"},
         {"host post yes", "host post wants ok or fail"},
         {"host purchase ok gems extra",
-         "host purchase wants ok, fail or cancel, then an optional product name"},
+         "host purchase wants ok, fail or cancel, then an optional product name, or again"},
+        {"host purchase again", "host purchase again: the store has not answered yet"},
         {"dump tree", "dump wants tree FILE, calls FILE, missing FILE or state FILE"},
         {"dump missing", "dump wants tree FILE, calls FILE, missing FILE or state FILE"},
         {"dump forest x.json", "dump wants tree FILE, calls FILE, missing FILE or state FILE"},
@@ -270,13 +273,21 @@ TEST_F(ScriptRunnerTest, HostAnswersArriveOnTheNextFrame)
     ASSERT_EQ(runner.run("host video complete\nframes 1\n").error, "");
     EXPECT_TRUE(completed);
 
-    std::string bought;
+    // Each answer is a purchase of its own; "again" is the store repeating
+    // its last report, purchase id and all.
+    std::vector<std::string> bought;
     host::PurchaseListener store;
-    store.onSuccess = [&](const host::Product& p) { bought = p.name; };
+    store.onSuccess = [&](const host::Product& p) { bought.push_back(p.name + "#" + p.purchaseId); };
     host::Services::purchase().setListener(store);
     host::Services::purchase().purchase("gem_pack_1");
     ASSERT_EQ(runner.run("host purchase ok\nframes 1\n").error, "");
-    EXPECT_EQ(bought, "gem_pack_1");
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_EQ(bought[0].rfind("gem_pack_1#order-", 0), 0u) << bought[0];
+    host::Services::purchase().purchase("gem_pack_1");
+    ASSERT_EQ(runner.run("host purchase ok\nhost purchase again\nframes 1\n").error, "");
+    ASSERT_EQ(bought.size(), 3u);
+    EXPECT_NE(bought[1], bought[0]);
+    EXPECT_EQ(bought[2], bought[1]);
 }
 
 TEST_F(ScriptRunnerTest, CallsMergeHostAndAudioOnTheWallClock)

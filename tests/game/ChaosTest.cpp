@@ -392,11 +392,82 @@ INSTANTIATE_TEST_SUITE_P(
                       ShopAnswer{"video_late", Ask::Video, Timing::Late, 0},
                       ShopAnswer{"video_never", Ask::Video, Timing::Never, 0},
                       ShopAnswer{"video_wrong_kind", Ask::Video, Timing::WrongKind, ITEM_NUM_MOVIE_RECOVERY},
+                      // One purchase delivered twice names itself twice: paid once.
+                      ShopAnswer{"pack_twice", Ask::Pack, Timing::Twice, PURCHASE_ITEM_NUMS[0]},
                       // A pack paid for in the store is the player's, shop or not.
                       ShopAnswer{"pack_late", Ask::Pack, Timing::Late, PURCHASE_ITEM_NUMS[0]},
                       ShopAnswer{"pack_never", Ask::Pack, Timing::Never, 0},
                       ShopAnswer{"pack_wrong_kind", Ask::Pack, Timing::WrongKind, PURCHASE_ITEM_NUMS[0]}),
     [](const ::testing::TestParamInfo<ShopAnswer>& info) { return std::string(info.param.what); });
+
+// --- a store that reports one purchase again: now, later, after a restart
+
+TEST_F(ShopAnswerTest, APurchaseReportedAgainIsPaidOnceAndANewOneAgain)
+{
+    returningPlayer(600, 600);
+    dm().setItemGem(100);
+    dm().saveDataAll();
+    videoReady();
+    MainLayer* main = build();
+    ASSERT_NE(main, nullptr);
+    main->showShopPopup();
+    runSeconds(1.0);
+    ShopPopup* popup = shop(main);
+    ASSERT_NE(popup, nullptr);
+    const int pack = PURCHASE_ITEM_NUMS[1];
+    auto buy = [&] {
+        Node* button = popup->pictureChild(ShopPopup::TAG_PACK_BUTTON + 1);
+        ASSERT_NE(button, nullptr);
+        tap(testsupport::worldCentre(button));
+        runFrames(2);
+        ASSERT_TRUE(popup->purchasing);
+        store().answerPurchase(host::PurchaseAnswer::Ok);
+        runFrames(2);
+    };
+
+    buy();
+    const std::string first = store().lastPurchaseId();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(dm().getItemGem(), 100 + pack);
+    store().repeatLastAnswer();
+    runFrames(2);
+    EXPECT_EQ(dm().getItemGem(), 100 + pack);
+
+    // A repeat that comes while the shop waits for the next purchase leaves
+    // that wait to its own answer; the new purchase pays.
+    Node* button = popup->pictureChild(ShopPopup::TAG_PACK_BUTTON + 1);
+    tap(testsupport::worldCentre(button));
+    runFrames(2);
+    store().reportPurchase(host::PurchaseAnswer::Ok, "gem_pack_medium", "", first);
+    runFrames(2);
+    EXPECT_TRUE(popup->purchasing);
+    EXPECT_EQ(dm().getItemGem(), 100 + pack);
+    store().answerPurchase(host::PurchaseAnswer::Ok);
+    runFrames(2);
+    EXPECT_FALSE(popup->purchasing);
+    const std::string second = store().lastPurchaseId();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(dm().getItemGem(), 100 + 2 * pack);
+    EXPECT_EQ(savedGems(), 100 + 2 * pack);
+    expectSound(main, 100 + 2 * pack, dm().getItemMedal());
+
+    // Killed and started again: the store hands over both purchases once
+    // more, as a store does with reports it thinks were not taken.
+    IAPController::destroyInstance();
+    restart();
+    runFrames(2);
+    EXPECT_EQ(dm().getItemGem(), 100 + 2 * pack);
+    store().reportPurchase(host::PurchaseAnswer::Ok, "gem_pack_medium", "", first);
+    store().reportPurchase(host::PurchaseAnswer::Ok, "gem_pack_medium", "", second);
+    runFrames(2);
+    EXPECT_EQ(dm().getItemGem(), 100 + 2 * pack);
+    EXPECT_EQ(savedGems(), 100 + 2 * pack);
+    // One it has not seen yet is the player's.
+    store().reportPurchase(host::PurchaseAnswer::Ok, "gem_pack_medium");
+    runFrames(2);
+    EXPECT_EQ(dm().getItemGem(), 100 + 3 * pack);
+    EXPECT_EQ(savedGems(), 100 + 3 * pack);
+}
 
 // --- the shop video's rest under clock jumps: never longer than its own
 // length from where the clock stands, never paid twice

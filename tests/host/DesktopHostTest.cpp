@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 
 using namespace host;
@@ -333,7 +334,11 @@ TEST_F(HostDesktop, StoreConfirmsThroughThePresenter)
     Strings seen;
     PurchaseListener l;
     l.onInitialized = [&](bool ok) { seen.push_back(ok ? "init:ok" : "init:fail"); };
-    l.onSuccess = [&](const Product& p) { seen.push_back("success:" + p.id); };
+    Strings purchaseIds;
+    l.onSuccess = [&](const Product& p) {
+        seen.push_back("success:" + p.id);
+        purchaseIds.push_back(p.purchaseId);
+    };
     l.onFailure = [&](const Product& p, const std::string&) { seen.push_back("failure:" + p.name); };
     l.onCanceled = [&](const Product& p) { seen.push_back("canceled:" + p.name); };
     l.onProductRequestSuccess = [&](const std::vector<Product>& list) {
@@ -374,6 +379,21 @@ TEST_F(HostDesktop, StoreConfirmsThroughThePresenter)
     confirm->answer(false);
     store.restore();
     EXPECT_EQ(drain(), (Strings{"canceled:gems5", "restore:ok"}));
+
+    // Each confirmed purchase is named by an id of its own, also from a
+    // store made again (the next run).
+    store.purchase("gems5");
+    confirm->answer(true);
+    DesktopPurchasePlugin next;
+    next.setListener(l);
+    next.init(config);
+    next.setPresenter(confirm);
+    next.purchase("gems5");
+    confirm->answer(true);
+    EXPECT_EQ(drain(), (Strings{"success:c.1", "init:ok", "success:c.1"}));
+    ASSERT_EQ(purchaseIds.size(), 3u);
+    EXPECT_FALSE(purchaseIds[0].empty());
+    EXPECT_EQ(std::set<std::string>(purchaseIds.begin(), purchaseIds.end()).size(), 3u);
 
     DesktopPurchasePlugin broken;
     broken.setListener(l);

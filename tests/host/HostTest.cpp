@@ -326,6 +326,53 @@ TEST_F(HostScripted, ModesChangeWhatIsReported)
     }
 }
 
+TEST_F(HostScripted, EverySuccessNamesItsPurchaseAndARepeatNamesTheSameOne)
+{
+    Strings ids;
+    PurchaseListener l;
+    l.onSuccess = [&](const Product& p) { ids.push_back(p.purchaseId); };
+    l.onFailure = [&](const Product& p, const std::string&) { ids.push_back("failure#" + p.purchaseId); };
+    l.onCanceled = [&](const Product& p) { ids.push_back("cancel#" + p.purchaseId); };
+    auto heard = [&] {
+        purchase().setListener(l);
+        engine::MainQueue::instance().drain();
+        Strings out;
+        out.swap(ids);
+        return out;
+    };
+
+    purchase().purchase("gem_pack_small");
+    purchase().answerPurchase(PurchaseAnswer::Ok);
+    purchase().setMode(ScriptMode::AnswersTwice);
+    purchase().purchase("gem_pack_small");
+    purchase().answerPurchase(PurchaseAnswer::Ok);
+    EXPECT_TRUE(purchase().repeatLastAnswer());
+    const Strings first = heard();
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_FALSE(first[0].empty());
+    EXPECT_NE(first[1], first[0]) << "a second purchase is a new one";
+    EXPECT_EQ(first[2], first[1]) << "delivered twice: one purchase";
+    EXPECT_EQ(first[3], first[1]) << "repeated: one purchase";
+    EXPECT_EQ(purchase().lastPurchaseId(), first[1]);
+
+    // A store made again (a restart) goes on with new ids; failures and
+    // cancels name no purchase; a forged id is carried as given.
+    Services::useScripted();
+    purchase().setProducts(PACKS);
+    purchase().reportPurchase(PurchaseAnswer::Ok, "gem_pack_small");
+    purchase().reportPurchase(PurchaseAnswer::Fail, "gem_pack_small");
+    purchase().reportPurchase(PurchaseAnswer::Cancel, "gem_pack_small");
+    purchase().reportPurchase(PurchaseAnswer::Ok, "gem_pack_small", "", first[0]);
+    const Strings second = heard();
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_TRUE(second[0] != first[0] && second[0] != first[1] && !second[0].empty()) << second[0];
+    EXPECT_EQ(second[1], "failure#");
+    EXPECT_EQ(second[2], "cancel#");
+    EXPECT_EQ(second[3], first[0]);
+    EXPECT_TRUE(purchase().repeatLastAnswer());
+    EXPECT_EQ(heard(), Strings{first[0]});
+}
+
 TEST_F(HostScripted, MethodNotFoundRecordsSkippedCallsAndReturnsMissingValues)
 {
     video().setVideoReady(true);

@@ -1,7 +1,8 @@
 // Checks of the special food and the gem shop played from a new player's
 // start: the refill popup once the stock is empty, the refill by video and
 // its item-received popup, the shop opened from the menu's balloon, and the
-// state files after a video in the shop and a pack bought.
+// state files after a video in the shop and a pack bought (its success
+// reported twice by the store).
 #include "engine/io/Plist.h"
 #include "game/frame/GameDM.h"
 
@@ -43,7 +44,8 @@ TEST(ScenarioCheck, special_food_shop)
 
     EXPECT_EQ(mapValue(GameDM::FILE_SUB, "FoodSpecial"), "3") << "refilled by the video";
     EXPECT_EQ(mapValue(GameDM::FILE_SUB, "ItemGem"), "14")
-        << "5 to start, 1 from the first login bonus, 3 by video, 5 in the pack";
+        << "5 to start, 1 from the first login bonus, 3 by video, 5 in the pack (reported twice, paid once)";
+    EXPECT_EQ(mapValue(GameDM::FILE_SUB, "PurchasePaidIds").size(), 16u) << "the one purchase, remembered";
     EXPECT_EQ(mapValue(GameDM::FILE_GAME, "MovieAdEnable01"), "0") << "the shop video rests";
 
     const json missing = testsupport::loadScenarioDump("shop_missing.json");

@@ -185,6 +185,7 @@ TEST_F(PurchaseLogic, PacksBoughtBeforeTheStoreExistsAreCreditedOnce)
         reset(false);
         plugin().reportPurchase(PurchaseAnswer::Ok, "gem_pack_small");
         plugin().reportPurchase(PurchaseAnswer::Ok, "gem_pack_medium");
+        plugin().repeatLastAnswer();
         drain();
         EXPECT_EQ(logic->holdItemCount, 30);
         EXPECT_EQ(heard, (Strings{"IAPEndCallbackForPop:0", "IAPEndCallbackForPop:0"}));
@@ -195,10 +196,40 @@ TEST_F(PurchaseLogic, PacksBoughtBeforeTheStoreExistsAreCreditedOnce)
         startStore()->setItemGem(c.gems);
         logic->saveHoldItem();
         logic->saveHoldItem();
+        plugin().repeatLastAnswer(); // the held purchases are known to the game state now
+        drain();
         EXPECT_EQ(store()->getItemGem(), c.gemsAfter);
         EXPECT_EQ(savedGems(), c.gemsAfter);
         EXPECT_EQ(logic->holdItemCount, 0);
     }
+}
+
+TEST_F(PurchaseLogic, APurchaseRepeatedBeforeTheStateIsReadIsNotPaidAgain)
+{
+    plugin().reportPurchase(PurchaseAnswer::Ok, "gem_pack_small");
+    drain();
+    const std::string paid = plugin().lastPurchaseId();
+    ASSERT_EQ(savedGems(), INIT_ITEM_GEM + 5);
+
+    // The next start: the store repeats the old purchase and hands over a new
+    // one before the root scene has read the game state.
+    logic.reset();
+    InitScene::resetSharedInstanceForTests();
+    IAPController::destroyInstance();
+    engine::MainQueue::instance().clear();
+    InitScene::sharedInstance();
+    logic = InAppPurchaseForCustom::create();
+    drain();
+    plugin().reportPurchase(PurchaseAnswer::Ok, "gem_pack_small", "", paid);
+    plugin().reportPurchase(PurchaseAnswer::Ok, "gem_pack_medium");
+    drain();
+    EXPECT_EQ(logic->holdItemCount, 30);
+
+    startStore();
+    logic->saveHoldItem();
+    EXPECT_EQ(store()->getItemGem(), INIT_ITEM_GEM + 5 + 25);
+    EXPECT_EQ(savedGems(), INIT_ITEM_GEM + 5 + 25);
+    EXPECT_TRUE(store()->isPurchasePaid(plugin().lastPurchaseId()));
 }
 
 TEST_F(PurchaseLogic, PricesComeFromTheProductList)
@@ -249,6 +280,34 @@ TEST_F(PurchaseLogic, StartsOnlyPacksTheStoreListed)
     EXPECT_EQ(store()->getItemGem(), INIT_ITEM_GEM + 150);
     EXPECT_EQ(heard, (Strings{"IAPPriceEndCallbackForPop", "IAPEndCallbackForPop:1",
                               "ce_MenuItemBalloonAction", "IAPEndCallbackForPop:0"}));
+}
+
+TEST_F(PurchaseLogic, AStoreThatNamesNoPurchaseIsPaidOncePerPurchaseAsked)
+{
+    // The reports of an older store, straight to the controller.
+    auto* iap = IAPController::getInstance();
+    const host::Product small{"gem_pack_small", IN_APP_PURCHASE_IDS[0], "", "¥120"};
+    logic->requestAppPurchasePrice();
+    drain();
+    heard.clear();
+    const int start = store()->getItemGem();
+
+    iap->onSuccess(small); // nothing was asked
+    EXPECT_EQ(store()->getItemGem(), start);
+    logic->putAppPurchase(0);
+    iap->onSuccess(small);
+    iap->onSuccess(small); // the same answer again
+    EXPECT_EQ(store()->getItemGem(), start + 5);
+    EXPECT_EQ(savedGems(), start + 5);
+    logic->putAppPurchase(0);
+    logic->putAppPurchase(0);
+    iap->onFailure(small, "declined"); // one of the two ends without gems
+    iap->onSuccess(small);
+    iap->onSuccess(small);
+    EXPECT_EQ(store()->getItemGem(), start + 10);
+    EXPECT_EQ(heard, (Strings{CUSTOM_EVENT_MENU_ITEM_BALOON_ACTION, "IAPEndCallbackForPop:0",
+                              "IAPEndCallbackForPop:1", CUSTOM_EVENT_MENU_ITEM_BALOON_ACTION,
+                              "IAPEndCallbackForPop:0"}));
 }
 
 TEST_F(PurchaseLogic, EndedPurchaseLogicHearsNoMoreReports)

@@ -66,7 +66,8 @@ Texts expectedSub()
             {"LoginPaidDays", "0"},
             {"GachaPaidStamp", "0"},
             {"GachaPaidEnable", "1"},
-            {"GachaPaidMovieCount", "2"}};
+            {"GachaPaidMovieCount", "2"},
+            {"PurchasePaidIds", ""}};
 }
 
 Texts expectedGame()
@@ -196,7 +197,7 @@ TEST_F(GameDMTest, FirstStartWritesExactlyTheDefaultsOfEachFile)
     EXPECT_EQ(readTexts("CV_data_sub"), expectedSub());
     EXPECT_EQ(readTexts("CV_data_game"), expectedGame());
     EXPECT_EQ(expectedMain().size(), 19u);
-    EXPECT_EQ(expectedSub().size(), 13u);
+    EXPECT_EQ(expectedSub().size(), 14u);
     EXPECT_EQ(expectedGame().size(), 46u);
     // The debug file is written by the story check, not at start-up.
     EXPECT_FALSE(exists("CV_data_debug"));
@@ -398,6 +399,56 @@ TEST_F(GameDMTest, BigNumbersOfOtherElementKindsAreClampedAndWrittenBackAsText)
                   std::string::npos)
             << saved;
         EXPECT_EQ(saved.find("e+"), std::string::npos);
+    }
+}
+
+TEST_F(GameDMTest, PaidPurchasesAreSavedBesideTheGemsAndReadWithCare)
+{
+    firstStart();
+    {
+        auto dm = start();
+        EXPECT_FALSE(dm->isPurchasePaid("order-1"));
+        dm->setItemGem(30);
+        dm->setPurchasePaid("order-1");
+        dm->setPurchasePaid("");
+        dm->saveSubData(); // the one save of the sub map: gems and mark together
+    }
+    auto again = start();
+    EXPECT_EQ(again->getItemGem(), 30);
+    EXPECT_TRUE(again->isPurchasePaid("order-1"));
+    EXPECT_FALSE(again->isPurchasePaid("order-2"));
+    EXPECT_FALSE(again->isPurchasePaid(""));
+
+    // What a damaged or edited file holds in the key's place.
+    const std::string kept = PaidPurchaseIds::digest("order-1");
+    struct Case {
+        std::string element;
+        bool paid; // order-1 still reads as paid
+    };
+    const Case cases[] = {
+        {"<integer>12</integer>", false},
+        {"<real>1e300</real>", false},
+        {"<true/>", false},
+        {"<dict><key>a</key><string>b</string></dict>", false},
+        {"<array><string>x</string></array>", false},
+        {"<string>;;&lt;junk&gt;,order-1</string>", false},
+        {"<string>junk,ffff," + kept + "</string>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        patch("CV_data_sub", {{"PurchasePaidIds", "@"}});
+        std::string raw = readRaw("CV_data_sub");
+        const std::string placeholder = "<string>@</string>";
+        raw.replace(raw.find(placeholder), placeholder.size(), c.element);
+        writeRaw("CV_data_sub", raw);
+
+        auto dm = start();
+        EXPECT_EQ(dm->getItemGem(), 30) << "the rest of the map is untouched";
+        EXPECT_EQ(dm->isPurchasePaid("order-1"), c.paid);
+        dm->setPurchasePaid("order-2");
+        dm->saveSubData();
+        const std::string written = readTexts("CV_data_sub")->at("PurchasePaidIds");
+        EXPECT_EQ(written, (c.paid ? kept + "," : std::string()) + PaidPurchaseIds::digest("order-2"));
     }
 }
 

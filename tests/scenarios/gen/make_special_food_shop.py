@@ -2,8 +2,8 @@
 """Writes tests/scenarios/special_food_shop.txt: from a new player's first
 run, the special food used from the menu until the stock is empty, the
 refill by a watched video, then the gem shop opened from the menu's balloon,
-gems earned there by video and a gem pack bought through the scripted store.
-The script it writes is committed, so the tests need no Python."""
+gems earned there by video and a gem pack bought through the scripted store,
+whose success the store reports twice. The script it writes is committed, so the tests need no Python."""
 import pathlib
 
 from road import Script
@@ -52,6 +52,8 @@ s.say(f"tapnode {GET}/1")
 s.say("wait 1")
 s.say(f"tapnode {SHOP}/2")
 s.say("host purchase ok")
+s.say("# the store reports that one purchase a second time: it pays once")
+s.say("host purchase again")
 s.say("wait 1")
 s.say("dump tree shop_bought.json")
 s.say("screenshot shop.png")
