@@ -6,11 +6,13 @@
 // holds the screen.
 #include "game/dressgacha/ShopMovieAdButton.h"
 #include "game/dressgacha/ShopPopup.h"
+#include "game/mainscreen/EsaController.h"
 #include "game/mainscreen/ExpLRecoverTimer.h"
 #include "game/mainscreen/ExpLargeButton.h"
 #include "game/mainscreen/MainLayer.h"
 #include "game/rewards/LoginBonusPop.h"
 #include "game/toolkit/MMBasePopup.h"
+#include "game/toolkit/MMUtil.h"
 
 #include "host/scripted/ScriptedActivity.h"
 #include "host/scripted/ScriptedPurchasePlugin.h"
@@ -221,6 +223,30 @@ protected:
         }
         EXPECT_TRUE(main->running || main->isScreenHeld()) << "stopped with nothing holding it";
         closePopups(main);
+        expectFoodSound(main);
+    }
+    // The floor stays within its cap, its stored count follows it, and the
+    // stored time of the last fall never lies ahead of the clock for long:
+    // a piece has fallen since the game came back.
+    void expectFoodSound(MainLayer* main)
+    {
+        auto* esa = dynamic_cast<EsaController*>(main->getChildByTag(MainLayer::TAG_ESA));
+        ASSERT_NE(esa, nullptr);
+        EXPECT_GE(esa->count, 0);
+        EXPECT_LE(esa->count, MAX_FOOD_NORMAL_FALL);
+        EXPECT_EQ(dm().getFoodNormal(), esa->count);
+        EXPECT_LE(dm().getFoodNormalTimer(), MMUtil::getNowTimeMicroSec()) << "the last fall lies in the future";
+    }
+    // Food keeps falling: one piece eaten, the next comes within an interval.
+    void expectFoodFalls(MainLayer* main)
+    {
+        auto* esa = dynamic_cast<EsaController*>(main->getChildByTag(MainLayer::TAG_ESA));
+        ASSERT_NE(esa, nullptr);
+        if (esa->count >= MAX_FOOD_NORMAL_FALL) esa->count = MAX_FOOD_NORMAL_FALL - 1;
+        const int before = esa->count;
+        runSeconds(SEC_ESA_FALL_TIME + 0.5);
+        EXPECT_GT(esa->count, before) << "the food stopped falling";
+        expectFoodSound(main);
     }
 };
 
@@ -251,9 +277,11 @@ TEST_P(ClockJumpTest, TimersStayInTheirIntervalAndNothingIsPaidTwice)
     const int days = dm().getLoginDays();
     EXPECT_EQ(dm().getLoginTimeT() != static_cast<time_t>(start), c.newDay) << "the login bonus";
     jumpAway(main, -c.shift);
+    expectFoodFalls(main);
     jumpAway(main, c.shift);
     expectSound(main, gems, medals);
     EXPECT_EQ(dm().getLoginDays(), days);
+    expectFoodFalls(main);
 
     // No timer sticks: each one counts down, ends and starts over.
     for (MMTimeRecovery* t : timers()) {
