@@ -343,6 +343,19 @@ protected:
     {
         return dynamic_cast<ShopPopup*>(main->getChildByTag(MainLayer::TAG_POP_SHOP));
     }
+    // A returning player with 100 gems, the main screen built and the shop open on it.
+    ShopPopup* openShop(MainLayer*& main)
+    {
+        returningPlayer(600, 600);
+        dm().setItemGem(100);
+        dm().saveDataAll();
+        videoReady();
+        main = build();
+        if (!main) return nullptr;
+        main->showShopPopup();
+        runSeconds(1.0);
+        return shop(main);
+    }
     static void answer(Ask ask)
     {
         if (ask == Ask::Video)
@@ -355,15 +368,8 @@ protected:
 TEST_P(ShopAnswerTest, PaidOnceAndTheShopAndGameComeBack)
 {
     const ShopAnswer& c = GetParam();
-    returningPlayer(600, 600);
-    dm().setItemGem(100);
-    dm().saveDataAll();
-    videoReady();
-    MainLayer* main = build();
-    ASSERT_NE(main, nullptr);
-    main->showShopPopup();
-    runSeconds(1.0);
-    ShopPopup* popup = shop(main);
+    MainLayer* main = nullptr;
+    ShopPopup* popup = openShop(main);
     ASSERT_NE(popup, nullptr);
     ASSERT_FALSE(main->running);
 
@@ -432,15 +438,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShopAnswerTest, APurchaseReportedAgainIsPaidOnceAndANewOneAgain)
 {
-    returningPlayer(600, 600);
-    dm().setItemGem(100);
-    dm().saveDataAll();
-    videoReady();
-    MainLayer* main = build();
-    ASSERT_NE(main, nullptr);
-    main->showShopPopup();
-    runSeconds(1.0);
-    ShopPopup* popup = shop(main);
+    MainLayer* main = nullptr;
+    ShopPopup* popup = openShop(main);
     ASSERT_NE(popup, nullptr);
     const int pack = PURCHASE_ITEM_NUMS[1];
     auto buy = [&] {
