@@ -10,6 +10,8 @@
 // foreground. Closing the window, or the window system destroying it, runs
 // the background path (the save) before the end.
 // Time is the real clock; a frame longer than 0.1 s counts as 0.1 s.
+// When the run asks for frame figures (RunOptions::frameStats), every frame
+// is timed and the figures are logged when the loop ends.
 #pragma once
 
 #include "engine/backend/AppLifecycle.h"
@@ -25,6 +27,7 @@
 namespace engine {
 
 class Application;
+class FrameStats;
 class SdlRenderer;
 class SoftwareWindow;
 
@@ -72,6 +75,8 @@ public:
     SDL_Window* window() const { return window_; }
     // Frames drawn into the window so far.
     uint64_t framesDrawn() const { return framesDrawn_; }
+    // The frame figures, when the run records them.
+    const FrameStats* frameStats() const { return stats_.get(); }
 
 private:
     void handleEvent(const SDL_Event& e);
@@ -111,6 +116,7 @@ private:
     uint64_t shakeStep_ = 0;
 
     std::function<void()> frameHook_;
+    std::unique_ptr<FrameStats> stats_; // only when asked for
 };
 
 } // namespace engine
