@@ -175,7 +175,7 @@ std::string FrameStats::sectionLine(const std::string& name, size_t from, size_t
     const double settled = frames_[from].start + (name == "all" ? 0 : kSettleSeconds);
     std::vector<double> intervals, work, present;
     size_t frames = 0, over15 = 0, over2 = 0, entryFrames = 0, entryOver15 = 0, entryOver2 = 0;
-    double entryMax = 0;
+    double entryMax = 0, maxAt = -1, maxInterval = -1;
     for (size_t i = from; i < to; ++i) {
         const Frame& f = frames_[i];
         const bool late15 = f.interval > 1.5 * interval_, late2 = f.interval > 2 * interval_;
@@ -190,6 +190,10 @@ std::string FrameStats::sectionLine(const std::string& name, size_t from, size_t
         work.push_back(f.work);
         if (f.present >= 0) present.push_back(f.present);
         if (f.interval >= 0) intervals.push_back(f.interval);
+        if (f.interval > maxInterval) {
+            maxInterval = f.interval;
+            maxAt = f.start;
+        }
         over15 += late15;
         over2 += late2;
     }
@@ -197,6 +201,7 @@ std::string FrameStats::sectionLine(const std::string& name, size_t from, size_t
     out << "frames section=" << name << " from_s=" << sec(frames_[from].start) << " frames=" << frames
         << " seconds=" << sec(to > from ? frames_[to - 1].start - frames_[from].start : 0);
     put(out, "interval", figures(intervals));
+    out << " interval_max_at_s=" << (maxAt < 0 ? std::string("none") : sec(maxAt));
     put(out, "work", figures(work));
     if (!present.empty()) put(out, "present", figures(present));
     out << " over_1_5x=" << over15 << " over_2x=" << over2;

@@ -298,7 +298,7 @@ TEST_F(SdlBackendTest, FrameFiguresAreLoggedAtTheEndWhenAskedFor)
     EXPECT_EQ(has("frames section=start "), 1);
     EXPECT_EQ(has("frames section=all "), 1);
     for (const std::string& line : lines)
-        EXPECT_EQ(line.find("=none"), std::string::npos) << line; // the mark was shown
+        EXPECT_EQ(line.find("shown_s=none"), std::string::npos) << line;
     // Without the option nothing is recorded.
     engine::Director::getInstance()->resetForTests();
     engine::SdlBackend plain(engine::Size(540, 960));

@@ -19,9 +19,11 @@
 #include "engine/scene/Director.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace engine {
 
@@ -393,6 +395,7 @@ bool SdlBackend::step()
             shaking_ = false;
         }
         lastCounter_ = now;
+        nextDue_ = 0;
         if (stats_) stats_->frameEnd(0, false);
         return true;
     }
@@ -412,11 +415,16 @@ bool SdlBackend::step()
     if (++frames_ % 60 == 0) TextureCache::getInstance().removeUnusedTextures();
     if (stats_) stats_->frameEnd(FrameStats::now(), framesDrawn_ != drawnBefore);
 
-    // Without vsync (software drawing) hold the frame rate the game asked for.
+    // Without vsync (software drawing) hold the frame rate the game asked
+    // for: each frame is due one interval after the one before, so that the
+    // sleep's rounding neither adds up nor brings frames early. A frame a
+    // whole interval late starts the count anew instead of rushing after it.
     if (!vsync_ || minimised_) {
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-        const double wait = director->getAnimationInterval() - spent;
-        if (wait > 0.001) SDL_Delay(static_cast<uint32_t>(wait * 1000));
+        const auto period = static_cast<uint64_t>(director->getAnimationInterval() * freq);
+        nextDue_ = nextDue_ != 0 && now < nextDue_ + period ? nextDue_ + period : now + period;
+        const uint64_t after = SDL_GetPerformanceCounter();
+        if (nextDue_ > after)
+            std::this_thread::sleep_for(std::chrono::duration<double>(double(nextDue_ - after) / freq));
     }
     return true;
 }

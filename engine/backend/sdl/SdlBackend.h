@@ -103,6 +103,7 @@ private:
     bool x11Guard_ = false;
     uint64_t framesDrawn_ = 0;
     uint64_t lastCounter_ = 0;
+    uint64_t nextDue_ = 0; // when the next frame is due without vsync (performance counter), 0: none yet
     uint64_t frames_ = 0;
 
     // Where the frame sits in the output, in output pixels.
