@@ -69,7 +69,7 @@ std::string CommandLine::usage()
 {
     return "usage: ambrevale [--headless] [--frame WxH] [--data DIR] [--assets DIR]... [--script FILE]\n"
            "                 [--seed N] [--time EPOCH] [--tz ZONE] [--renderer gpu|software]\n"
-           "                 [--sample] [--verbose]\n"
+           "                 [--sample] [--verbose] [--frame-stats]\n"
            "  --headless     run without a window, on a virtual clock (1/60 s a frame);\n"
            "                 without --script it plays one second\n"
            "  --frame WxH    the phone's screen in pixels (default 1080x1920)\n"
@@ -85,6 +85,8 @@ std::string CommandLine::usage()
            "  --renderer R   the window draws on the GPU or in software (default: chosen by the machine)\n"
            "  --sample       the engine's sample screen instead of the game\n"
            "  --verbose      debug log lines\n"
+           "  --frame-stats  in a window: time every frame and log the figures at the end\n"
+           "                 (frame intervals and work, missed frames, start to the title)\n"
            "In a window: the mouse is the finger, Escape or Backspace the Back key,\n"
            "F11 or Alt+Enter fullscreen.\n";
 }
@@ -101,8 +103,9 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args)
 {
     Options o;
     using Setter = std::function<std::string(const std::string&)>; // error text, empty when fine
-    const std::map<std::string, bool*> flags = {
-        {"--headless", &o.headless}, {"--verbose", &o.verbose}, {"--sample", &o.sample}, {"--help", &o.help}, {"-h", &o.help}};
+    const std::map<std::string, bool*> flags = {{"--headless", &o.headless}, {"--verbose", &o.verbose},
+                                                {"--sample", &o.sample},     {"--frame-stats", &o.frameStats},
+                                                {"--help", &o.help},         {"-h", &o.help}};
     const std::map<std::string, Setter> valued = {
         {"--frame",
          [&](const std::string& v) {

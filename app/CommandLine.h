@@ -1,7 +1,7 @@
 // The program's command line:
 //   ambrevale [--headless] [--frame WxH] [--data DIR] [--assets DIR]...
 //             [--script FILE] [--seed N] [--time EPOCH] [--tz ZONE] [--renderer gpu|software]
-//             [--sample] [--verbose]
+//             [--sample] [--verbose] [--frame-stats]
 // Values follow their option as the next argument or after "=". A bad value
 // gives a message that names the option and what it wanted. A script always
 // runs headless. --assets may be repeated: the folders are searched in order.
@@ -28,6 +28,7 @@ struct Options {
     std::string zone;
     std::string renderer; // "gpu", "software" or empty: the window chooses
     bool verbose = false;
+    bool frameStats = false; // the window logs figures of its frames at the end
     bool sample = false; // the engine's sample screen instead of the game
     bool help = false;
 };

@@ -189,6 +189,7 @@ int Program::run(const Options& o, const std::string& programPath)
     engine::RunOptions::setSeed(o.seed);
     engine::RunOptions::setHeadless(o.headless);
     engine::RunOptions::setRenderer(o.renderer);
+    engine::RunOptions::setFrameStats(o.frameStats);
 
     // One game per data folder (a temporary one included), held until the
     // run ends. A windowed run takes it once it has a window, so that a

@@ -6,6 +6,7 @@ namespace {
 std::optional<uint64_t> seedValue;
 bool headlessRun = false;
 std::string rendererName;
+bool frameStatsOn = false;
 } // namespace
 
 std::optional<uint64_t> RunOptions::seed()
@@ -32,6 +33,15 @@ const std::string& RunOptions::renderer()
 void RunOptions::setRenderer(const std::string& renderer)
 {
     rendererName = renderer;
+}
+
+bool RunOptions::frameStats()
+{
+    return frameStatsOn;
+}
+void RunOptions::setFrameStats(bool on)
+{
+    frameStatsOn = on;
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "game/frame/AsyncImageLoad.h"
 
+#include "engine/backend/FrameStats.h"
 #include "engine/backend/RunOptions.h"
 #include "engine/base/Log.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -8,6 +9,7 @@
 namespace {
 
 constexpr const char* kLogTag = "atlas";
+constexpr const char* kStatsName = "atlases"; // the span in the window's frame figures
 
 AsyncImageLoad::TextureRequest& testRequest()
 {
@@ -54,6 +56,7 @@ void AsyncImageLoad::startLoad()
 {
     textureCount = initLoadTexture();
     textureIndex = 0;
+    engine::FrameStats::begin(kStatsName);
     if (textureCount > 0)
         loadTextureAsync();
     else
@@ -95,5 +98,6 @@ void AsyncImageLoad::loadNext()
 void AsyncImageLoad::loadEnd()
 {
     engine::RefPtr<AsyncImageLoad> keep(this);
+    engine::FrameStats::end(kStatsName);
     if (endCallback) endCallback(this);
 }

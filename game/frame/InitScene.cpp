@@ -2,6 +2,7 @@
 
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/backend/FrameStats.h"
 #include "engine/base/Clock.h"
 #include "engine/render/SpriteFrameCache.h"
 
@@ -209,7 +210,9 @@ void InitScene::showTitle()
 {
     if (getChildByTag(TAG_TITLE)) return;
     engine::RefPtr<TitleLayer> title(new (std::nothrow) TitleLayer());
-    if (title && title->init()) addChild(title, Z_TITLE, TAG_TITLE);
+    if (!title || !title->init()) return;
+    addChild(title, Z_TITLE, TAG_TITLE);
+    engine::FrameStats::mark(title->getDescription());
 }
 
 void InitScene::endSplashFollow()

@@ -1,5 +1,6 @@
 #include "game/frame/TransScenes.h"
 
+#include "engine/backend/FrameStats.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -110,6 +111,7 @@ void TransScenes::showLayer(TransType t, float d, engine::Node* layer)
     scene->addChild(layer);
     auto fade = engine::TransitionFade::create(d, scene, engine::Color3B::black());
     if (!fade) return;
+    engine::FrameStats::mark(layer->getDescription());
     Director* director = Director::getInstance();
     if (t == TRANS_PUSH)
         director->pushScene(fade);

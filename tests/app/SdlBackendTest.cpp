@@ -7,7 +7,10 @@
 #include "app/SampleApplication.h"
 #include "app/SampleScene.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/backend/FrameStats.h"
 #include "engine/backend/GLView.h"
+#include "engine/backend/RunOptions.h"
+#include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -260,6 +263,48 @@ TEST_F(SdlBackendTest, InTheBackgroundNothingIsDrawn)
     EXPECT_EQ(backend.run(), 0);
     EXPECT_EQ(application.backgrounds(), backgrounds + 1);
     EXPECT_TRUE(engine::Director::getInstance()->isEnded());
+}
+
+// Asked for, the frame figures come in the log at the end, one line for the
+// start and each mark, and one for each section of frames.
+TEST_F(SdlBackendTest, FrameFiguresAreLoggedAtTheEndWhenAskedFor)
+{
+    engine::RunOptions::setFrameStats(true);
+    engine::Log::setMinLevel(engine::LogLevel::Info);
+    std::vector<std::string> lines;
+    engine::Log::setSink([&](engine::LogLevel, const std::string& tag, const std::string& msg) {
+        if (tag == "frames") lines.push_back(msg);
+    });
+    {
+        engine::SdlBackend backend(engine::Size(540, 960));
+        app::SampleApplication application;
+        ASSERT_TRUE(backend.start(application));
+        runWith(backend, 10, [] {
+            engine::FrameStats::mark("Later");
+            return std::vector<SDL_Event>{};
+        });
+        ASSERT_NE(backend.frameStats(), nullptr);
+        EXPECT_GE(backend.frameStats()->framesPresented(), 9u);
+    }
+    engine::Log::setSink({});
+    engine::Log::setMinLevel(engine::LogLevel::Error);
+    engine::RunOptions::setFrameStats(false);
+    auto has = [&](const std::string& start) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(has("start first_frame_s="), 1);
+    EXPECT_EQ(has("start mark=Later marked_s="), 1);
+    EXPECT_EQ(has("frames section=start "), 1);
+    EXPECT_EQ(has("frames section=all "), 1);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("shown_s=none"), std::string::npos) << line;
+    // Without the option nothing is recorded.
+    engine::Director::getInstance()->resetForTests();
+    engine::SdlBackend plain(engine::Size(540, 960));
+    app::SampleApplication application;
+    ASSERT_TRUE(plain.start(application));
+    EXPECT_EQ(plain.frameStats(), nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerDevice.h"
+#include "engine/backend/FrameStats.h"
 #include "engine/backend/GLView.h"
 #include "engine/backend/RunOptions.h"
 #include "engine/backend/sdl/RendererChoice.h"
@@ -18,9 +19,11 @@
 #include "engine/scene/Director.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace engine {
 
@@ -65,6 +68,8 @@ bool SdlBackend::start(Application& app)
         noDisplay_ = true;
         return false;
     }
+    if (RunOptions::frameStats())
+        stats_ = std::make_unique<FrameStats>(Director::getInstance()->getAnimationInterval());
     // A click on the window while another has the focus is a tap like any
     // other, not only a way back into the game.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -330,6 +335,7 @@ void SdlBackend::drawFrame()
     toOutput.tx = offsetX_;
     toOutput.ty = offsetY_ + frameSize_.height * scale_;
     drawer_->draw(list, toOutput, area);
+    if (stats_) stats_->presentBegin(FrameStats::now());
     SDL_RenderPresent(renderer_);
     ++framesDrawn_;
 }
@@ -358,6 +364,9 @@ int SdlBackend::run()
     lastCounter_ = SDL_GetPerformanceCounter();
     while (step()) {
     }
+    if (stats_)
+        for (const std::string& line : stats_->summary())
+            Log::info("frames", line);
     // Closing the window or the game ending: the game saves as it does when
     // the phone leaves it.
     lifecycle_.background();
@@ -386,6 +395,8 @@ bool SdlBackend::step()
             shaking_ = false;
         }
         lastCounter_ = now;
+        nextDue_ = 0;
+        if (stats_) stats_->frameEnd(0, false);
         return true;
     }
 
@@ -393,6 +404,8 @@ bool SdlBackend::step()
     const double dt =
         std::min(static_cast<double>(now - lastCounter_) / freq, double(Director::kMaxFrameTime));
     lastCounter_ = now;
+    const uint64_t drawnBefore = framesDrawn_;
+    if (stats_) stats_->frameBegin(FrameStats::now());
     if (frameHook_) frameHook_();
     AudioEngine::update();
     director->mainLoop(static_cast<float>(dt));
@@ -400,12 +413,18 @@ bool SdlBackend::step()
     if (!minimised_) drawFrame();
     // Once a second the pictures no screen holds any more are let go.
     if (++frames_ % 60 == 0) TextureCache::getInstance().removeUnusedTextures();
+    if (stats_) stats_->frameEnd(FrameStats::now(), framesDrawn_ != drawnBefore);
 
-    // Without vsync (software drawing) hold the frame rate the game asked for.
+    // Without vsync (software drawing) hold the frame rate the game asked
+    // for: each frame is due one interval after the one before, so that the
+    // sleep's rounding neither adds up nor brings frames early. A frame a
+    // whole interval late starts the count anew instead of rushing after it.
     if (!vsync_ || minimised_) {
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-        const double wait = director->getAnimationInterval() - spent;
-        if (wait > 0.001) SDL_Delay(static_cast<uint32_t>(wait * 1000));
+        const auto period = static_cast<uint64_t>(director->getAnimationInterval() * freq);
+        nextDue_ = nextDue_ != 0 && now < nextDue_ + period ? nextDue_ + period : now + period;
+        const uint64_t after = SDL_GetPerformanceCounter();
+        if (nextDue_ > after)
+            std::this_thread::sleep_for(std::chrono::duration<double>(double(nextDue_ - after) / freq));
     }
     return true;
 }

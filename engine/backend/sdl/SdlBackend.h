@@ -10,6 +10,8 @@
 // foreground. Closing the window, or the window system destroying it, runs
 // the background path (the save) before the end.
 // Time is the real clock; a frame longer than 0.1 s counts as 0.1 s.
+// When the run asks for frame figures (RunOptions::frameStats), every frame
+// is timed and the figures are logged when the loop ends.
 #pragma once
 
 #include "engine/backend/AppLifecycle.h"
@@ -25,6 +27,7 @@
 namespace engine {
 
 class Application;
+class FrameStats;
 class SdlRenderer;
 class SoftwareWindow;
 
@@ -72,6 +75,8 @@ public:
     SDL_Window* window() const { return window_; }
     // Frames drawn into the window so far.
     uint64_t framesDrawn() const { return framesDrawn_; }
+    // The frame figures, when the run records them.
+    const FrameStats* frameStats() const { return stats_.get(); }
 
 private:
     void handleEvent(const SDL_Event& e);
@@ -98,6 +103,7 @@ private:
     bool x11Guard_ = false;
     uint64_t framesDrawn_ = 0;
     uint64_t lastCounter_ = 0;
+    uint64_t nextDue_ = 0; // when the next frame is due without vsync (performance counter), 0: none yet
     uint64_t frames_ = 0;
 
     // Where the frame sits in the output, in output pixels.
@@ -111,6 +117,7 @@ private:
     uint64_t shakeStep_ = 0;
 
     std::function<void()> frameHook_;
+    std::unique_ptr<FrameStats> stats_; // only when asked for
 };
 
 } // namespace engine
