@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -317,6 +318,7 @@ void ScrollView::onExit()
     Layout::onExit();
     trackId_ = -1;
     dragging_ = false;
+    caughtMoving_ = false;
     pressedChild_ = nullptr;
     samples_.clear();
 }
@@ -334,6 +336,9 @@ float ScrollView::dragDistance(Vec2 d) const
 
 void ScrollView::handlePress(Touch* touch)
 {
+    // A finger that stops the content mid-move must let it settle again on
+    // release, drag or not: a page view left between two pages never reports.
+    caughtMoving_ = autoScrolling_ || !(velocity_ == Vec2());
     stopAutoScroll();
     trackId_ = touch->getID();
     start_ = touch->getLocation();
@@ -363,7 +368,11 @@ void ScrollView::handleRelease()
 {
     trackId_ = -1;
     pressedChild_ = nullptr;
-    if (!dragging_) return;
+    const bool caught = std::exchange(caughtMoving_, false);
+    if (!dragging_) {
+        if (caught) onDragEnded();
+        return;
+    }
     dragging_ = false;
     onDragEnded();
 }

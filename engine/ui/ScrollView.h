@@ -95,7 +95,8 @@ public:
 protected:
     // Moves the content by a finger step; false when nothing moved.
     virtual bool scrollChildren(Vec2 delta);
-    // The finger let go after a drag.
+    // The finger let go after a drag, or after a press that stopped the
+    // content while it moved.
     virtual void onDragEnded();
     virtual void handlePress(Touch* touch);
     // How far the finger has gone along the scrolling axes.
@@ -125,6 +126,7 @@ private:
         double time;
     };
 
+    bool caughtMoving_ = false; // the press stopped a scroll, bounce or turn
     bool bounce_ = true;
     bool inertia_ = true;
     bool barEnabled_ = true;

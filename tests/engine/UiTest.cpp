@@ -432,6 +432,25 @@ TEST_F(UiPages, ScrollToPageAnimatesThenReports)
     EXPECT_EQ(turns.size(), 1u); // a jump is not a turn
 }
 
+TEST_F(UiPages, AFingerThatCatchesATurnWithoutDraggingLetsItSettle)
+{
+    // Caught mid-turn by a tap, or by a finger that goes no further than a
+    // tap: on release the pages settle on the nearest page, and report it.
+    for (float wobble : {0.0f, 3.0f}) {
+        SCOPED_TRACE(wobble);
+        pages->setCurrentPageIndex(0);
+        turns.clear();
+        pages->scrollToPage(1);
+        runFrames(6);
+        ASSERT_TRUE(turns.empty());
+        drag({300, 200}, {300 + wobble, 200}, 10);
+        runFrames(30);
+        ASSERT_EQ(turns.size(), 1u);
+        const float x = pages->getInnerContainerPosition().x;
+        EXPECT_EQ(x, -600.0f * turns[0]);
+    }
+}
+
 TEST_F(UiPages, AButtonOnAPageIsCancelledBySwiping)
 {
     auto b = makeButton(pages->getPage(0), {300, 200});

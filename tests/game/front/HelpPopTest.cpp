@@ -143,6 +143,20 @@ TEST_F(HelpPopTest, SwipeHidesTheButtonsUntilThePageSettles)
     EXPECT_EQ(shown(pop.get()), "LR-");
 }
 
+TEST_F(HelpPopTest, ATapOnTheTurningPagesStillBringsTheButtonsBack)
+{
+    auto pop = open();
+    ASSERT_TRUE(pop);
+    pressRight(pop.get());
+    runFrames(6);
+    ASSERT_EQ(shown(pop.get()), "---");
+    tap(worldCentre(view(pop.get())));
+    runSeconds(0.5);
+    EXPECT_EQ(shown(pop.get()), pop->currentPage == 0 ? "-R-" : "LR-");
+    EXPECT_EQ(view(pop.get())->getInnerContainerPosition().x,
+              -view(pop.get())->getContentSize().width * static_cast<float>(pop->currentPage));
+}
+
 TEST_F(HelpPopTest, CloseReportsHowThePagerOpenedOnce)
 {
     for (bool firstTime : {true, false}) {
