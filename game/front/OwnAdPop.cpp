@@ -1,12 +1,8 @@
 #include "game/front/OwnAdPop.h"
 
-#include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
-#include "game/frame/InitScene.h"
+#include "game/front/PopupParts.h"
 #include "game/front/StoreLink.h"
-#include "game/toolkit/MMUI.h"
-
-using engine::Widget;
 
 bool OwnAdPop::init()
 {
@@ -28,35 +24,14 @@ void OwnAdPop::initMenu()
     engine::Sprite* picture = getPopup();
     if (!picture) return;
     const engine::Size ps = picture->getContentSize();
-    auto button =
-        MMUI::createButtonPopClose(engine::Vec2(ps.width - CLOSE_INSET_X, ps.height - CLOSE_INSET_Y));
-    if (!button) return;
-    button->addTouchEventListener([this](engine::Ref*, Widget::TouchEventType type) {
-        if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-        if (AudioEngineMN* se = InitScene::sound()) se->seButton();
-        startClosePopup(RESULT_CLOSE);
-    });
-    picture->addChild(button, Z_CHILD, TAG_CLOSE);
+    PopupParts::addCloseButton(this, engine::Vec2(ps.width - CLOSE_INSET_X, ps.height - CLOSE_INSET_Y),
+                               RESULT_CLOSE, Z_CHILD, TAG_CLOSE);
 }
 
 void OwnAdPop::initWebView()
 {
-    engine::Sprite* picture = getPopup();
-    if (!picture) return;
-    auto web = engine::WebView::create();
-    if (!web) return;
-    web->setAnchorPoint(engine::Vec2(0, 0));
-    web->setContentSize(engine::Size(WEBVIEW_W, WEBVIEW_H));
-    web->setPosition(engine::Vec2(WEBVIEW_X, WEBVIEW_Y));
-    web->setOnShouldStartLoading(
-        [this](engine::WebView* sender, const std::string& url) { return webviewStartLoading(sender, url); });
-    web->setOnDidFinishLoading(
-        [this](engine::WebView* sender, const std::string& url) { webviewDidFinishLoading(sender, url); });
-    web->setOnDidFailLoading(
-        [this](engine::WebView* sender, const std::string& url) { webviewDidFailLoading(sender, url); });
-    picture->addChild(web, Z_CHILD, TAG_WEBVIEW);
-    web->loadURL(URL_ANDROID_OWN_AD);
-    web->setScalesPageToFit(true);
+    PopupParts::addWebView(this, engine::Rect(WEBVIEW_X, WEBVIEW_Y, WEBVIEW_W, WEBVIEW_H), Z_CHILD,
+                           TAG_WEBVIEW, URL_ANDROID_OWN_AD);
 }
 
 bool OwnAdPop::webviewStartLoading(engine::WebView*, const std::string& url)

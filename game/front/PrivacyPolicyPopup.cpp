@@ -2,13 +2,9 @@
 
 #include "engine/base/Log.h"
 
-#include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
-#include "game/frame/InitScene.h"
 #include "game/frame/NativeExt.h"
-#include "game/toolkit/MMUI.h"
-
-using engine::Widget;
+#include "game/front/PopupParts.h"
 
 bool PrivacyPolicyPopup::init()
 {
@@ -27,37 +23,13 @@ void PrivacyPolicyPopup::initPopup()
 
 void PrivacyPolicyPopup::initMenu()
 {
-    engine::Sprite* picture = getPopup();
-    if (!picture) return;
-    auto button = MMUI::createButtonPopClose(picture);
-    if (!button) return;
-    button->addTouchEventListener([this](engine::Ref*, Widget::TouchEventType type) {
-        if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-        InitScene* root = InitScene::sharedInstance();
-        if (root->audioEngine) root->audioEngine->seButton();
-        startClosePopup(0);
-    });
-    picture->addChild(button, Z_CLOSE, TAG_CLOSE);
+    PopupParts::addCloseButton(this, 0, Z_CLOSE, TAG_CLOSE);
 }
 
 void PrivacyPolicyPopup::initWebView()
 {
-    engine::Sprite* picture = getPopup();
-    if (!picture) return;
-    auto web = engine::WebView::create();
-    if (!web) return;
-    web->setContentSize(engine::Size(WEBVIEW_W, WEBVIEW_H));
-    web->setAnchorPoint(engine::Vec2(0, 0));
-    web->setPosition(engine::Vec2(WEBVIEW_X, WEBVIEW_Y));
-    web->setOnShouldStartLoading(
-        [this](engine::WebView* sender, const std::string& url) { return webviewStartLoading(sender, url); });
-    web->setOnDidFinishLoading(
-        [this](engine::WebView* sender, const std::string& url) { webviewDidFinishLoading(sender, url); });
-    web->setOnDidFailLoading(
-        [this](engine::WebView* sender, const std::string& url) { webviewDidFailLoading(sender, url); });
-    picture->addChild(web, Z_WEBVIEW, TAG_WEBVIEW);
-    web->loadURL(URL_PRIVACY_POLICY);
-    web->setScalesPageToFit(true);
+    PopupParts::addWebView(this, engine::Rect(WEBVIEW_X, WEBVIEW_Y, WEBVIEW_W, WEBVIEW_H), Z_WEBVIEW,
+                           TAG_WEBVIEW, URL_PRIVACY_POLICY);
 }
 
 bool PrivacyPolicyPopup::webviewStartLoading(engine::WebView*, const std::string& url)

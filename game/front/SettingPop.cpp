@@ -6,11 +6,11 @@
 #include "game/frame/InitScene.h"
 #include "game/frame/LocalNotificationCustom.h"
 #include "game/frame/ParamLoader.h"
+#include "game/front/PopupParts.h"
 #include "game/front/SettingSlider.h"
 #include "game/toolkit/MMUI.h"
 
 using engine::Vec2;
-using engine::Widget;
 
 bool SettingPop::hasVoice()
 {
@@ -46,16 +46,7 @@ void SettingPop::initTitle()
 
 void SettingPop::initMenu()
 {
-    engine::Sprite* picture = getPopup();
-    if (!picture) return;
-    auto button = MMUI::createButtonPopClose(picture);
-    if (!button) return;
-    button->addTouchEventListener([this](engine::Ref*, Widget::TouchEventType type) {
-        if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-        if (AudioEngineMN* se = InitScene::sound()) se->seButton();
-        startClosePopup(RESULT_CLOSE);
-    });
-    picture->addChild(button, Z_CLOSE, TAG_CLOSE);
+    PopupParts::addCloseButton(this, RESULT_CLOSE, Z_CLOSE, TAG_CLOSE);
 }
 
 void SettingPop::initSubTitle()

@@ -10,7 +10,7 @@
 #include "game/rewards/AdChara.h"
 #include "game/rewards/AdCharaMoviePop.h"
 #include "game/rewards/GetPop.h"
-#include "game/rewards/GetPopRequest.h"
+#include "game/rewards/VisitorSupport.h"
 #include "game/toolkit/MMTimeRecovery.h"
 #include "game/toolkit/ParticleController.h"
 
@@ -32,11 +32,7 @@ AdCharaController::AdCharaController() = default;
 AdCharaController::~AdCharaController()
 {
     removeCustomEvent();
-    if (timer) {
-        timer->stopTimer();
-        timer->remainCallback = nullptr;
-        timer->recoveryCallback = nullptr;
-    }
+    VisitorSupport::releaseTimer(timer.get());
     // The figure and a popup may outlive this controller on the host layer
     // for a moment; neither may call back into it.
     if (chara) {
@@ -86,8 +82,7 @@ void AdCharaController::initChara()
 
 int AdCharaController::getWaitSec() const
 {
-    const GameDM* dm = InitScene::store();
-    const bool longWait = dm && dm->isAdCharaTimerLongFlg();
+    const bool longWait = VisitorSupport::isLongWait(&GameDM::isAdCharaTimerLongFlg);
     if (DEBUG_AD_CHARA_TIME)
         return static_cast<int>(longWait ? SEC_SHOW_AD_CHARA_DEBUG : SEC_RESHOW_AD_CHARA_DEBUG);
     return static_cast<int>(longWait ? SEC_SHOW_AD_CHARA : SEC_RESHOW_AD_CHARA);
@@ -95,26 +90,15 @@ int AdCharaController::getWaitSec() const
 
 void AdCharaController::initTimer()
 {
-    timer = RefPtr<MMTimeRecovery>(new (std::nothrow) MMTimeRecovery());
-    if (!timer) return;
-    timer->initTimer(MMTIMER_NO_AD_CHARA);
-    timer->remainCallback = [this](MMTimeRecovery* t, int remain) { timerCountCallback(t, remain); };
-    timer->recoveryCallback = [this](MMTimeRecovery* t, int count) { timerEventCallback(t, count); };
-    const GameDM* dm = InitScene::store();
-    if (dm && !dm->isInitPlay(1)) {
-        timer->saveNowTime();
-        timer->setTimer(getWaitSec(), false, false);
-        return;
-    }
-    timer->setTimer(getWaitSec(), false, true);
+    VisitorSupport::startTimer(
+        timer, MMTIMER_NO_AD_CHARA, getWaitSec(),
+        [this](MMTimeRecovery* t, int remain) { timerCountCallback(t, remain); },
+        [this](MMTimeRecovery* t, int count) { timerEventCallback(t, count); });
 }
 
 void AdCharaController::restartTimer(int seconds)
 {
-    if (!timer) return;
-    timer->stopTimer();
-    timer->saveNowTime();
-    timer->setTimer(seconds, false, false);
+    VisitorSupport::restartTimer(timer.get(), seconds, false);
 }
 
 void AdCharaController::timerCountCallback(MMTimeRecovery*, int) {}
@@ -174,16 +158,12 @@ void AdCharaController::cancelShowChara()
 
 void AdCharaController::showMoviePop()
 {
-    dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_GAME_STOP);
-    RefPtr<AdCharaMoviePop> pop(new (std::nothrow) AdCharaMoviePop());
-    if (!host || !pop || !pop->init()) {
-        closeMoviePopCallback(nullptr, false);
-        return;
-    }
-    pop->resultCallback = [this](MMBasePopup* p, bool acted) { closeMoviePopCallback(p, acted); };
-    openPopup = pop;
-    host->addChild(pop, Z_AD_POP, TAG_AD_MOVIE_POP);
-    pop->startShowPopup();
+    auto shown = VisitorSupport::showOffer<AdCharaMoviePop>(
+        host, Z_AD_POP, TAG_AD_MOVIE_POP, [this](AdCharaMoviePop* pop) {
+            pop->resultCallback = [this](MMBasePopup* p, bool acted) { closeMoviePopCallback(p, acted); };
+            openPopup = pop;
+        });
+    if (!shown) closeMoviePopCallback(nullptr, false);
 }
 
 void AdCharaController::closeMoviePopCallback(MMBasePopup*, bool acted)
@@ -195,11 +175,7 @@ void AdCharaController::closeMoviePopCallback(MMBasePopup*, bool acted)
 
 void AdCharaController::setLongFlag(bool on)
 {
-    GameDM* dm = InitScene::store();
-    if (!dm || dm->isAdCharaTimerLongFlg() == on) return;
-    dm->setAdCharaTimerLongFlg(on);
-    // Saved at once, like the timer's start beside it.
-    dm->saveGameData();
+    VisitorSupport::storeLongFlag(&GameDM::isAdCharaTimerLongFlg, &GameDM::setAdCharaTimerLongFlg, on);
 }
 
 void AdCharaController::movieComplete(bool watched)
@@ -208,11 +184,7 @@ void AdCharaController::movieComplete(bool watched)
     if (!moviePending) return;
     moviePending = false;
     if (watched) {
-        if (GameDM* dm = InitScene::store()) {
-            dm->addItemGem(ITEM_NUM_MOVIE_RECOVERY);
-            dm->saveSubData();
-        }
-        dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MENU_ITEM_BALOON_ACTION);
+        VisitorSupport::payGems(ITEM_NUM_MOVIE_RECOVERY);
         setLongFlag(true);
         restartTimer(getWaitSec());
         scheduleOnce([this](float) { showGetPopup(); }, GET_POP_DELAY_MOVIE, kGetPopKey);
@@ -222,9 +194,5 @@ void AdCharaController::movieComplete(bool watched)
 
 void AdCharaController::showGetPopup()
 {
-    GetPopRequest request;
-    request.itemType = GetPop::ITEM_TYPE_GEM;
-    request.sceneType = GetPop::SCENE_TYPE_MOVIE;
-    request.closeKind = GetPopRequest::CLOSE_KIND_GENERAL;
-    dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_POP_GET_OPEN, request.toValue());
+    VisitorSupport::openGetPop(GetPop::SCENE_TYPE_MOVIE);
 }

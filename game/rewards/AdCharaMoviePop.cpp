@@ -2,16 +2,11 @@
 
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ActionMotion.h"
-#include "engine/scene/Director.h"
-#include "engine/ui/MessageBox.h"
 
-#include "game/frame/AdController.h"
-#include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
-#include "game/frame/InitScene.h"
 #include "game/frame/ParamLoader.h"
+#include "game/rewards/OfferPopParts.h"
 #include "game/toolkit/MMUI.h"
-#include "game/toolkit/ParticleController.h"
 
 using namespace engine;
 
@@ -48,31 +43,9 @@ void AdCharaMoviePop::initIcon()
 
 void AdCharaMoviePop::initMenu()
 {
-    Sprite* picture = getPopup();
-    if (!picture) return;
-    const float cx = picture->getContentSize().width / 2;
-    if (auto movie = MMUI::createButtonMovieLarge(Vec2(cx, MOVIE_Y), ParamLoader::getParamText(TEXT_MOVIE))) {
-        movie->addTouchEventListener([this, cx](Ref*, Widget::TouchEventType type) {
-            if (isClosing()) return;
-            if (type == Widget::TouchEventType::BEGAN) {
-                if (Sprite* p = getPopup()) ParticleController::tapIcon(p, Vec2(cx, MOVIE_Y));
-                return;
-            }
-            if (type != Widget::TouchEventType::ENDED || !movieGuard) return;
-            movieGuard = false;
-            checkShowMovie();
-        });
-        picture->addChild(movie, Z_MENU, TAG_MOVIE);
-    }
-    if (auto close = MMUI::createButtonPopClose(picture)) {
-        close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-            if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            if (AudioEngineMN* s = InitScene::sound()) s->seButton();
-            startClosePopup(0);
-            report(false);
-        });
-        picture->addChild(close, Z_MENU, TAG_CLOSE);
-    }
+    OfferPopParts::addMovieButton(this, MOVIE_Y, TEXT_MOVIE, Z_MENU, TAG_MOVIE, movieGuard,
+                                  [this] { checkShowMovie(); });
+    OfferPopParts::addCloseButton(this, Z_MENU, TAG_CLOSE, [this] { report(false); });
 }
 
 void AdCharaMoviePop::initContents()
@@ -93,21 +66,11 @@ void AdCharaMoviePop::initContents()
 
 void AdCharaMoviePop::checkShowMovie()
 {
-    if (!AdController::checkShowMovie()) {
-        MessageBox::show(ParamLoader::getParamText(TEXT_NO_MOVIE), "");
-        movieGuard = true;
-        return;
-    }
-    // The info visitor walks out: one video at a time.
-    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(CUSTOM_EVENT_INFOCHARA_SHOW_CANCEL);
-    if (AudioEngineMN* s = InitScene::sound()) s->pauseBgm();
-    AdController::showMovie(CUSTOM_EVENT_MOVIE_COMPLETE_AD_CHARA);
-    startClosePopup(0);
-    report(true);
+    OfferPopParts::startMovie(this, movieGuard, resultCallback, CUSTOM_EVENT_INFOCHARA_SHOW_CANCEL,
+                              CUSTOM_EVENT_MOVIE_COMPLETE_AD_CHARA, TEXT_NO_MOVIE);
 }
 
 void AdCharaMoviePop::report(bool acted)
 {
-    OfferResultCallback cb = resultCallback;
-    if (cb) cb(this, acted);
+    OfferPopParts::report(resultCallback, this, acted);
 }

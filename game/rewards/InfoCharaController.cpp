@@ -8,10 +8,10 @@
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
 #include "game/rewards/GetPop.h"
-#include "game/rewards/GetPopRequest.h"
 #include "game/rewards/InfoChara.h"
 #include "game/rewards/InfoMoviePop.h"
 #include "game/rewards/InfoSnsPop.h"
+#include "game/rewards/VisitorSupport.h"
 #include "game/toolkit/MMRandom.h"
 #include "game/toolkit/MMTimeRecovery.h"
 #include "game/toolkit/ParticleController.h"
@@ -34,11 +34,7 @@ InfoCharaController::InfoCharaController() = default;
 InfoCharaController::~InfoCharaController()
 {
     removeCustomEvent();
-    if (timer) {
-        timer->stopTimer();
-        timer->remainCallback = nullptr;
-        timer->recoveryCallback = nullptr;
-    }
+    VisitorSupport::releaseTimer(timer.get());
     // The figures and a popup may outlive this controller on the host layer
     // for a moment; none of them may call back into it.
     for (auto& chara : charaList) {
@@ -105,8 +101,7 @@ InfoChara* InfoCharaController::getChara(int i) const
 
 int InfoCharaController::getWaitSec() const
 {
-    const GameDM* dm = InitScene::store();
-    const bool longWait = dm && dm->isInfoTimerLongFlg();
+    const bool longWait = VisitorSupport::isLongWait(&GameDM::isInfoTimerLongFlg);
     if (DEBUG_INFO_CHARA_TIME)
         return static_cast<int>(longWait ? SEC_SHOW_INFO_CHARA_DEBUG : SEC_RESHOW_INFO_CHARA_DEBUG);
     return static_cast<int>(longWait ? SEC_SHOW_INFO_CHARA : SEC_RESHOW_INFO_CHARA);
@@ -114,28 +109,15 @@ int InfoCharaController::getWaitSec() const
 
 void InfoCharaController::initTimer()
 {
-    timer = RefPtr<MMTimeRecovery>(new (std::nothrow) MMTimeRecovery());
-    if (!timer) return;
-    timer->initTimer(MMTIMER_NO_INFO_CHARA);
-    timer->remainCallback = [this](MMTimeRecovery* t, int remain) { timerCountCallback(t, remain); };
-    timer->recoveryCallback = [this](MMTimeRecovery* t, int count) { timerEventCallback(t, count); };
-    const GameDM* dm = InitScene::store();
-    if (dm && !dm->isInitPlay(1)) {
-        // A new game: the first wait starts now.
-        timer->saveNowTime();
-        timer->setTimer(getWaitSec(), false, false);
-        return;
-    }
-    // A wait that ended while the game was closed makes the visit due at once.
-    timer->setTimer(getWaitSec(), false, true);
+    VisitorSupport::startTimer(
+        timer, MMTIMER_NO_INFO_CHARA, getWaitSec(),
+        [this](MMTimeRecovery* t, int remain) { timerCountCallback(t, remain); },
+        [this](MMTimeRecovery* t, int count) { timerEventCallback(t, count); });
 }
 
 void InfoCharaController::restartTimer(int seconds, bool checkNow)
 {
-    if (!timer) return;
-    timer->stopTimer();
-    timer->saveNowTime();
-    timer->setTimer(seconds, false, checkNow);
+    VisitorSupport::restartTimer(timer.get(), seconds, checkNow);
 }
 
 void InfoCharaController::timerCountCallback(MMTimeRecovery*, int remain)
@@ -237,34 +219,24 @@ bool InfoCharaController::touchBegan(const Vec2& p)
     return true;
 }
 
+template <class Pop> void InfoCharaController::showInfoPop(int figure, int tag)
+{
+    auto shown = VisitorSupport::showOffer<Pop>(host, Z_INFO_POP, tag, [this, figure](Pop* pop) {
+        pop->init(figure);
+        pop->resultCallback = [this](MMBasePopup* p, bool acted) { closeInfoPopCallback(p, acted); };
+        openPopup = pop;
+    });
+    if (!shown) closeInfoPopCallback(nullptr, false);
+}
+
 void InfoCharaController::showInfoMoviePop(int figure)
 {
-    dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_GAME_STOP);
-    RefPtr<InfoMoviePop> pop(new (std::nothrow) InfoMoviePop());
-    if (!host || !pop || !pop->init()) {
-        closeInfoPopCallback(nullptr, false);
-        return;
-    }
-    pop->init(figure);
-    pop->resultCallback = [this](MMBasePopup* p, bool acted) { closeInfoPopCallback(p, acted); };
-    openPopup = pop;
-    host->addChild(pop, Z_INFO_POP, TAG_INFO_MOVIE_POP);
-    pop->startShowPopup();
+    showInfoPop<InfoMoviePop>(figure, TAG_INFO_MOVIE_POP);
 }
 
 void InfoCharaController::showInfoSnsPop(int figure)
 {
-    dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_GAME_STOP);
-    RefPtr<InfoSnsPop> pop(new (std::nothrow) InfoSnsPop());
-    if (!host || !pop || !pop->init()) {
-        closeInfoPopCallback(nullptr, false);
-        return;
-    }
-    pop->init(figure);
-    pop->resultCallback = [this](MMBasePopup* p, bool acted) { closeInfoPopCallback(p, acted); };
-    openPopup = pop;
-    host->addChild(pop, Z_INFO_POP, TAG_INFO_SNS_POP);
-    pop->startShowPopup();
+    showInfoPop<InfoSnsPop>(figure, TAG_INFO_SNS_POP);
 }
 
 void InfoCharaController::closeInfoPopCallback(MMBasePopup* popup, bool acted)
@@ -305,12 +277,7 @@ void InfoCharaController::cancelShowChara()
 
 void InfoCharaController::setLongFlag(bool on)
 {
-    GameDM* dm = InitScene::store();
-    if (!dm || dm->isInfoTimerLongFlg() == on) return;
-    dm->setInfoTimerLongFlg(on);
-    // Saved at once: the next wait, counted from a start that is already
-    // stored, must not shrink to the short one after a kill.
-    dm->saveGameData();
+    VisitorSupport::storeLongFlag(&GameDM::isInfoTimerLongFlg, &GameDM::setInfoTimerLongFlg, on);
 }
 
 void InfoCharaController::movieComplete(bool watched)
@@ -319,11 +286,7 @@ void InfoCharaController::movieComplete(bool watched)
     if (!moviePending) return;
     moviePending = false;
     if (watched) {
-        if (GameDM* dm = InitScene::store()) {
-            dm->addItemGem(ITEM_NUM_MOVIE_RECOVERY);
-            dm->saveSubData();
-        }
-        dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MENU_ITEM_BALOON_ACTION);
+        VisitorSupport::payGems(ITEM_NUM_MOVIE_RECOVERY);
         scheduleOnce([this](float) { showGetPopup(true); }, GET_POP_DELAY_MOVIE, kGetPopKey);
     }
     if (AudioEngineMN* s = InitScene::sound()) s->resumeBgm();
@@ -334,21 +297,13 @@ void InfoCharaController::callbeckTwitter(bool posted)
     if (!postPending) return;
     postPending = false;
     if (!posted) return;
-    if (GameDM* dm = InitScene::store()) {
-        dm->addItemGem(ITEM_NUM_POST_TWITTER);
-        dm->saveSubData();
-    }
-    dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MENU_ITEM_BALOON_ACTION);
+    VisitorSupport::payGems(ITEM_NUM_POST_TWITTER);
     scheduleOnce([this](float) { showGetPopup(false); }, GET_POP_DELAY_TWITTER, kGetPopKey);
 }
 
 void InfoCharaController::showGetPopup(bool video)
 {
-    GetPopRequest request;
-    request.itemType = GetPop::ITEM_TYPE_GEM;
-    request.sceneType = video ? GetPop::SCENE_TYPE_MOVIE : GetPop::SCENE_TYPE_PAYMENT;
-    request.closeKind = GetPopRequest::CLOSE_KIND_GENERAL;
-    dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_POP_GET_OPEN, request.toValue());
+    VisitorSupport::openGetPop(video ? GetPop::SCENE_TYPE_MOVIE : GetPop::SCENE_TYPE_PAYMENT);
 }
 
 int InfoCharaController::getRandomIndex()

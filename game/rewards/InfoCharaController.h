@@ -90,6 +90,8 @@ public:
 private:
     void startVisit();
     void walkOut();
+    // The offer popup of type Pop for figure, at tag on the host layer.
+    template <class Pop> void showInfoPop(int figure, int tag);
     void setLongFlag(bool on);
     void restartTimer(int seconds, bool checkNow);
 
