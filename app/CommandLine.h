@@ -29,7 +29,7 @@ struct Options {
     std::string renderer; // "gpu", "software" or empty: the window chooses
     bool verbose = false;
     bool frameStats = false; // the window logs figures of its frames at the end
-    bool sample = false; // the engine's sample screen instead of the game
+    bool sample = false;     // the engine's sample screen instead of the game
     bool help = false;
 };
 

@@ -168,8 +168,9 @@ RefPtr<Texture> TextureCache::addImage(const std::string& name, int placeholderW
 {
     auto it = impl_->textures.find(name);
     if (it != impl_->textures.end()) return it->second;
-    return impl_->finish(name, decodeFile(FileUtils::getInstance().fullPathForFilename(name), decodeOnDemand.load()),
-                         placeholderW, placeholderH);
+    return impl_->finish(
+        name, decodeFile(FileUtils::getInstance().fullPathForFilename(name), decodeOnDemand.load()),
+        placeholderW, placeholderH);
 }
 
 void TextureCache::addImageAsync(const std::string& name, std::function<void(Texture*)> done)

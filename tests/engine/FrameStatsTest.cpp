@@ -54,7 +54,7 @@ TEST(FrameStats, CountsMissedFramesBySectionAndLeavesTheEntryApart)
     engine::FrameStats::mark("Screen");
     engine::FrameStats::begin("load");
     frame(0.016); // shows the mark
-    frame(0.050);    // the screen coming in
+    frame(0.050); // the screen coming in
     for (int i = 0; i < 120; ++i)
         frame(0.016);
     frame(0.040);

@@ -235,7 +235,8 @@ protected:
         EXPECT_GE(esa->count, 0);
         EXPECT_LE(esa->count, MAX_FOOD_NORMAL_FALL);
         EXPECT_EQ(dm().getFoodNormal(), esa->count);
-        EXPECT_LE(dm().getFoodNormalTimer(), MMUtil::getNowTimeMicroSec()) << "the last fall lies in the future";
+        EXPECT_LE(dm().getFoodNormalTimer(), MMUtil::getNowTimeMicroSec())
+            << "the last fall lies in the future";
     }
     // Food keeps falling: one piece eaten, the next comes within an interval.
     void expectFoodFalls(MainLayer* main)
