@@ -17,16 +17,8 @@ work=$(mktemp -d /tmp/ambrevale-window-figures.XXXXXX)
 xvfb= game_pid=
 trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-display=
-for _ in $(seq 50); do
-  [ -s "$work/display" ] && display=:$(head -1 "$work/display") &&
-    DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break
-  display=
-  sleep 0.1
-done
-[ -n "$display" ] || { echo "Xvfb could not start"; exit 2; }
+. "$(cd "$(dirname "$0")/.." && pwd)/scripts/xvfb.sh"
+ambrevale_start_xvfb "$work" 1920x1080x24 || { echo "Xvfb could not start"; exit 2; }
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 

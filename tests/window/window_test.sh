@@ -9,19 +9,10 @@ game=$1 assets=$2 work=$3
 game_pid=
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "SKIP: Xvfb or xdotool missing"; exit 77; }
 rm -rf "$work" && mkdir -p "$work/fb" "$work/data"
-# Xvfb picks a free display itself and writes its number: a display that is
-# already taken by another server must never be the one tested.
-Xvfb -displayfd 3 -screen 0 800x1000x24 -fbdir "$work/fb" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
+. "$(cd "$(dirname "$0")/../.." && pwd)/scripts/xvfb.sh"
+xvfb=
 trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null' EXIT
-display=
-for _ in $(seq 50); do
-  [ -s "$work/display" ] && [ -e "$work/fb/Xvfb_screen0" ] && display=:$(head -1 "$work/display") &&
-    DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break
-  display=
-  sleep 0.1
-done
-[ -n "$display" ] || { echo "SKIP: Xvfb could not start"; exit 77; }
+ambrevale_start_xvfb "$work" 800x1000x24 "$work/fb" || { echo "SKIP: Xvfb could not start"; exit 77; }
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 unset SDL_VIDEODRIVER
