@@ -1,6 +1,7 @@
 // One frame's update plus its draw list on the busy screens other than the
 // main screen: the gacha's reveal (the countdown effects over the machine,
-// started again each time it reaches the result), the collection book's
+// started again each time it reaches the result), the dress-up screen
+// changing outfits, the collection book's
 // list open over the main screen, and a story during its white flash (the
 // flash and its sparkles started again whenever one has faded). Also the
 // decoding of every atlas, and a save of the three state files.
@@ -9,6 +10,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/scene/Director.h"
 
+#include "game/dressgacha/DressLayer.h"
 #include "game/dressgacha/GachaLayer.h"
 #include "game/mainscreen/MainLayer.h"
 #include "game/story/StoryController.h"
@@ -51,6 +53,27 @@ void BM_GachaRevealFrameUpdateAndDrawList(benchmark::State& state)
     });
 }
 BENCHMARK(BM_GachaRevealFrameUpdateAndDrawList)->Unit(benchmark::kMicrosecond);
+
+// The dress-up screen while the player changes outfits: every half second
+// the other of two outfits goes on, with its sparkles, as a tap shows it
+// (without the tap's save).
+void BM_DressUpFrameUpdateAndDrawList(benchmark::State& state)
+{
+    benchworld::BenchWorld world(state);
+    auto layer = benchworld::make<DressLayer>();
+    if (!world.push(layer, 60, "no dress-up screen")) return;
+    int frame = 0, id = 1;
+    frames(state, [&] {
+        if (frame++ % 30 != 0) return;
+        id = id == 1 ? 2 : 1;
+        layer->setBody(id);
+        layer->setCurrentIconFlame(id);
+        layer->setText(id);
+        layer->setFaceSccess();
+        layer->startEffectDressup();
+    });
+}
+BENCHMARK(BM_DressUpFrameUpdateAndDrawList)->Unit(benchmark::kMicrosecond);
 
 void BM_BookListFrameUpdateAndDrawList(benchmark::State& state)
 {
