@@ -59,14 +59,7 @@ void GachaResultPop::initMenu()
 {
     Sprite* picture = getPopup();
     if (!picture) return;
-    if (auto close = MMUI::createButtonPopClose(picture)) {
-        close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-            if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            if (AudioEngineMN* s = InitScene::sound()) s->seButton();
-            startClosePopup(RESULT_CLOSE);
-        });
-        picture->addChild(close, Z_MENU, TAG_CLOSE);
-    }
+    addCloseButton(RESULT_CLOSE, Z_MENU, TAG_CLOSE);
     const Vec2 pos(picture->getContentSize().width / 2, AGAIN_Y);
     auto again = MMUI::createButtonGacha(pos, ParamLoader::getParamText(TEXT_AGAIN));
     if (!again) return;

@@ -8,7 +8,6 @@
 
 #include "game/dressgacha/InAppPurchaseForCustom.h"
 #include "game/dressgacha/ShopMovieAdButton.h"
-#include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
@@ -121,15 +120,7 @@ void ShopPopup::initMenu()
 {
     Sprite* picture = getPopup();
     if (!picture) return;
-    if (auto close = MMUI::createButtonPopClose(picture)) {
-        close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-            if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            InitScene* root = InitScene::sharedInstance();
-            if (root && root->audioEngine) root->audioEngine->seButton();
-            startClosePopup(1);
-        });
-        picture->addChild(close, Z_CLOSE, TAG_CLOSE);
-    }
+    addCloseButton(1, Z_CLOSE, TAG_CLOSE);
     RefPtr<ShopMovieAdButton> movie(new (std::nothrow) ShopMovieAdButton());
     if (movie && movie->init()) {
         movie->stateCallback = [this](int type) { callbeckMovieButton(type); };

@@ -1,8 +1,6 @@
 #include "game/front/ICloudErrorPop.h"
 
-#include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
-#include "game/frame/InitScene.h"
 #include "game/front/ICloudPop.h"
 #include "game/toolkit/MMUI.h"
 
@@ -23,14 +21,7 @@ bool ICloudErrorPop::init()
                        Z_TEXT);
     ICloudPop::addText(picture, TEXT_HINT, Vec2(x, 88), engine::Size(630, 130), COLOR_POPUP_TEXT, Z_TEXT,
                        engine::TextHAlignment::CENTER);
-    if (auto close = MMUI::createButtonPopClose(picture)) {
-        close->addTouchEventListener([this](engine::Ref*, Widget::TouchEventType type) {
-            if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            if (AudioEngineMN* se = InitScene::sound()) se->seButton();
-            startClosePopup(1);
-        });
-        picture->addChild(close, Z_CLOSE, TAG_CLOSE);
-    }
+    addCloseButton(1, Z_CLOSE, TAG_CLOSE);
     return true;
 }
 

@@ -56,14 +56,7 @@ void ICloudPop::initMenu()
 {
     engine::Sprite* picture = getPopup();
     if (!picture) return;
-    if (auto close = MMUI::createButtonPopClose(picture)) {
-        close->addTouchEventListener([this](engine::Ref*, Widget::TouchEventType type) {
-            if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            if (AudioEngineMN* se = InitScene::sound()) se->seButton();
-            startClosePopup(1);
-        });
-        picture->addChild(close, Z_BUTTON, TAG_CLOSE);
-    }
+    addCloseButton(1, Z_BUTTON, TAG_CLOSE);
     auto add = [&](int text, float bx, int tag, void (ICloudPop::*action)()) {
         const Vec2 pos(bx, BUTTON_Y);
         auto button = MMUI::createButtonSmall(pos, ParamLoader::getParamTextWithLoad(text));

@@ -57,14 +57,7 @@ void LangPopup::initMenu()
 {
     engine::Sprite* picture = getPopup();
     if (!picture) return;
-    if (auto close = MMUI::createButtonPopClose(picture)) {
-        close->addTouchEventListener([this](engine::Ref*, Widget::TouchEventType type) {
-            if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            if (AudioEngineMN* se = InitScene::sound()) se->seButton();
-            startClosePopup(0);
-        });
-        picture->addChild(close, Z_CLOSE, TAG_CLOSE);
-    }
+    addCloseButton(0, Z_CLOSE, TAG_CLOSE);
 
     const std::vector<Language> languages = shownLanguages();
     const int count = static_cast<int>(languages.size());

@@ -24,8 +24,8 @@ void OwnAdPop::initMenu()
     engine::Sprite* picture = getPopup();
     if (!picture) return;
     const engine::Size ps = picture->getContentSize();
-    PopupParts::addCloseButton(this, engine::Vec2(ps.width - CLOSE_INSET_X, ps.height - CLOSE_INSET_Y),
-                               RESULT_CLOSE, Z_CHILD, TAG_CLOSE);
+    addCloseButton(engine::Vec2(ps.width - CLOSE_INSET_X, ps.height - CLOSE_INSET_Y), RESULT_CLOSE, Z_CHILD,
+                   TAG_CLOSE);
 }
 
 void OwnAdPop::initWebView()

@@ -1,9 +1,7 @@
 #include "game/front/OwnInstPop.h"
 
 #include "game/frame/AdController.h"
-#include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
-#include "game/frame/InitScene.h"
 #include "game/toolkit/MMUI.h"
 
 using engine::Widget;
@@ -27,16 +25,13 @@ void OwnInstPop::initMenu()
     createFakeButton();
     engine::Sprite* picture = getPopup();
     if (!picture) return;
-    auto close = MMUI::createButtonPopClose(picture);
-    if (!close) return;
-    close->setVisible(false);
-    close->addTouchEventListener([this](engine::Ref*, Widget::TouchEventType type) {
-        if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-        AdController::hideNativeAd(NATIVE_AD_PLACEMENT);
-        if (AudioEngineMN* se = InitScene::sound()) se->seButton();
-        startClosePopup(0);
-    });
-    picture->addChild(close, Z_CLOSE, TAG_CLOSE);
+    engine::Button* close = addCloseButton(
+        [this] {
+            AdController::hideNativeAd(NATIVE_AD_PLACEMENT);
+            startClosePopup(0);
+        },
+        Z_CLOSE, TAG_CLOSE);
+    if (close) close->setVisible(false);
 }
 
 void OwnInstPop::createFakeButton()

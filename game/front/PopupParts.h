@@ -1,12 +1,9 @@
-// Pieces the front's popups build alike: the close button that plays the
-// button sound and closes its popup with a result, and the page view of the
-// web-page popups, laid on the popup picture with its load reports wired to
-// the popup's own handlers. Each popup keeps its own picture, places, tags,
-// results and address; only the building is shared.
+// The page view the web-page popups build alike, laid on the popup picture
+// with its load reports wired to the popup's own handlers. Each popup keeps
+// its own place, tag and address; only the building is shared.
 #pragma once
 
 #include "engine/base/Geometry.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/WebView.h"
 #include "game/toolkit/MMBasePopup.h"
 
@@ -15,13 +12,6 @@
 class PopupParts {
 public:
     PopupParts() = delete;
-
-    // The close button at the picture's top-right corner, or at pos on the
-    // picture. A release closes the popup with result, unless a close has
-    // already begun. Null when the popup has no picture.
-    static engine::Button* addCloseButton(MMBasePopup* popup, int result, int z, int tag);
-    static engine::Button* addCloseButton(MMBasePopup* popup, const engine::Vec2& pos, int result, int z,
-                                          int tag);
 
     // A page view over frame (from the picture's lower-left corner) that
     // loads url scaled to fit, asking the popup's webviewStartLoading and
@@ -48,8 +38,4 @@ public:
                                        engine::WebView::ShouldStartCallback shouldStart,
                                        engine::WebView::LoadCallback didFinish,
                                        engine::WebView::LoadCallback didFail);
-
-private:
-    static engine::Button* attachCloseButton(MMBasePopup* popup, engine::RefPtr<engine::Button> button,
-                                             int result, int z, int tag);
 };

@@ -23,7 +23,7 @@ void PrivacyPolicyPopup::initPopup()
 
 void PrivacyPolicyPopup::initMenu()
 {
-    PopupParts::addCloseButton(this, 0, Z_CLOSE, TAG_CLOSE);
+    addCloseButton(0, Z_CLOSE, TAG_CLOSE);
 }
 
 void PrivacyPolicyPopup::initWebView()

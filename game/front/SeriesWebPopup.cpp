@@ -21,7 +21,7 @@ void SeriesWebPopup::initPopup()
 
 void SeriesWebPopup::initMenu()
 {
-    PopupParts::addCloseButton(this, RESULT_CLOSE, Z_CLOSE, TAG_CLOSE);
+    addCloseButton(RESULT_CLOSE, Z_CLOSE, TAG_CLOSE);
 }
 
 void SeriesWebPopup::initWebView()

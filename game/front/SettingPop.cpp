@@ -6,7 +6,6 @@
 #include "game/frame/InitScene.h"
 #include "game/frame/LocalNotificationCustom.h"
 #include "game/frame/ParamLoader.h"
-#include "game/front/PopupParts.h"
 #include "game/front/SettingSlider.h"
 #include "game/toolkit/MMUI.h"
 
@@ -46,7 +45,7 @@ void SettingPop::initTitle()
 
 void SettingPop::initMenu()
 {
-    PopupParts::addCloseButton(this, RESULT_CLOSE, Z_CLOSE, TAG_CLOSE);
+    addCloseButton(RESULT_CLOSE, Z_CLOSE, TAG_CLOSE);
 }
 
 void SettingPop::initSubTitle()

@@ -38,14 +38,7 @@ void UpdateInfoPopup::initMenu()
 {
     engine::Sprite* picture = getPopup();
     if (!picture) return;
-    if (auto close = MMUI::createButtonPopClose(picture)) {
-        close->addTouchEventListener([this](engine::Ref*, Widget::TouchEventType type) {
-            if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            if (AudioEngineMN* se = InitScene::sound()) se->seButton();
-            startClosePopup(RESULT_CLOSE);
-        });
-        picture->addChild(close, Z_CHILD, TAG_CLOSE);
-    }
+    addCloseButton(RESULT_CLOSE, Z_CHILD, TAG_CLOSE);
     const float x = picture->getContentSize().width / 2;
     for (int n = 1; n <= BANNER_COUNT; ++n) {
         auto banner = MMUI::createButtonUpdateInfo(Vec2(x, BANNER_Y_1 - BANNER_STEP * (n - 1)), n);

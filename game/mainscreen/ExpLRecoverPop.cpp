@@ -92,15 +92,7 @@ void ExpLRecoverPop::initMenu()
         }
         picture->addChild(movie, Z_MOVIE, TAG_MOVIE);
     }
-    if (auto close = MMUI::createButtonPopClose(picture)) {
-        close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-            if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            InitScene* root = InitScene::sharedInstance();
-            if (root && root->audioEngine) root->audioEngine->seButton();
-            startClosePopup(1);
-        });
-        picture->addChild(close, Z_CLOSE, TAG_CLOSE);
-    }
+    addCloseButton(1, Z_CLOSE, TAG_CLOSE);
 }
 
 void ExpLRecoverPop::initContents()

@@ -77,14 +77,7 @@ void ItemPop::initMenu()
     Sprite* picture = getPopup();
     if (!picture) return;
     const float cx = picture->getContentSize().width / 2;
-    if (auto close = MMUI::createButtonPopClose(picture)) {
-        close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-            if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            buttonSound();
-            finish(CALLBACK_TYPE_CLOSE);
-        });
-        picture->addChild(close, Z_BUTTON, TAG_CLOSE);
-    }
+    addCloseButton([this] { finish(CALLBACK_TYPE_CLOSE); }, Z_BUTTON, TAG_CLOSE);
     const Vec2 buyPos(cx, 245);
     if (auto buy = MMUI::createButtonBuyLarge(buyPos, ParamLoader::getParamText(TEXT_BUY))) {
         buy->addTouchEventListener([this, buyPos](Ref*, Widget::TouchEventType type) {

@@ -154,17 +154,13 @@ void EvolutionPop::initMenu()
         picture->addChild(movie, Z_MOVIE, TAG_MOVIE);
     }
 
-    if (auto close = MMUI::createButtonPopClose(picture)) {
-        close->setVisible(false);
-        close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-            if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            InitScene* root = InitScene::sharedInstance();
-            if (root->audioEngine) root->audioEngine->seButton();
+    Button* close = addCloseButton(
+        [this] {
             AdController::hideNativeAd(NATIVE_AD_PLACE);
             closePopup();
-        });
-        picture->addChild(close, Z_CLOSE, TAG_CLOSE);
-    }
+        },
+        Z_CLOSE, TAG_CLOSE);
+    if (close) close->setVisible(false);
 }
 
 void EvolutionPop::endShowPopup()

@@ -50,17 +50,13 @@ void GetPop::initMenu()
 {
     Sprite* picture = getPopup();
     if (!picture) return;
-    auto button = MMUI::createButtonPopClose(picture);
-    if (!button) return;
-    button->setVisible(false);
-    button->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-        if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-        InitScene* root = InitScene::sharedInstance();
-        if (root->audioEngine) root->audioEngine->seButton();
-        AdController::hideNativeAd(NATIVE_AD_PLACE);
-        startClosePopup(1);
-    });
-    picture->addChild(button, Z_CLOSE, TAG_CLOSE);
+    Button* close = addCloseButton(
+        [this] {
+            AdController::hideNativeAd(NATIVE_AD_PLACE);
+            startClosePopup(1);
+        },
+        Z_CLOSE, TAG_CLOSE);
+    if (close) close->setVisible(false);
 }
 
 void GetPop::initContents()

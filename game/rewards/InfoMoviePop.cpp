@@ -60,7 +60,12 @@ void InfoMoviePop::initMenu()
 {
     OfferPopParts::addMovieButton(this, MOVIE_Y, TEXT_MOVIE, Z_MENU, TAG_MOVIE, movieGuard,
                                   [this] { checkShowMovie(); });
-    OfferPopParts::addCloseButton(this, Z_MENU, TAG_CLOSE, [this] { report(false); });
+    addCloseButton(
+        [this] {
+            startClosePopup(0);
+            report(false);
+        },
+        Z_MENU, TAG_CLOSE);
 }
 
 void InfoMoviePop::initContents()

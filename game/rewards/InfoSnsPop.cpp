@@ -63,7 +63,12 @@ void InfoSnsPop::initMenu()
 {
     Sprite* picture = getPopup();
     if (!picture) return;
-    OfferPopParts::addCloseButton(this, Z_CLOSE, TAG_CLOSE, [this] { report(false); });
+    addCloseButton(
+        [this] {
+            startClosePopup(0);
+            report(false);
+        },
+        Z_CLOSE, TAG_CLOSE);
     const Vec2 pos(picture->getContentSize().width / 2, InfoMoviePop::MOVIE_Y);
     OfferPopParts::addOfferButton(this, MMUI::createButtonShareL(pos), pos, Z_SHARE, TAG_SHARE, [this] {
         if (AudioEngineMN* s = InitScene::sound()) s->seButton();

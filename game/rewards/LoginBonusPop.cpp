@@ -8,9 +8,7 @@
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 
-#include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
-#include "game/frame/InitScene.h"
 #include "game/frame/ParamLoader.h"
 #include "game/frame/TextFormat.h"
 #include "game/rewards/LoginManager.h"
@@ -53,15 +51,7 @@ bool LoginBonusPop::init()
     if (auto over = MMUI::createSprite(IMG_POPUP_OVER, Vec2(0, 0), Vec2(0, 0)))
         picture->addChild(over, Z_OVER);
     // The calendar closes only through its result; the button is kept hidden.
-    if (auto close = MMUI::createButtonPopClose(picture)) {
-        close->setVisible(false);
-        close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-            if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            if (AudioEngineMN* s = InitScene::sharedInstance()->audioEngine.get()) s->seButton();
-            startClosePopup(1);
-        });
-        picture->addChild(close, Z_CLOSE, TAG_CLOSE);
-    }
+    if (Button* close = addCloseButton(1, Z_CLOSE, TAG_CLOSE)) close->setVisible(false);
     for (int d = 1; d <= LOGIN_BONUS_DAY_NUM; ++d)
         initDayCell(d);
     return true;

@@ -31,14 +31,7 @@ bool LoginBonusResultPop::init()
     const float cx = picture->getContentSize().width / 2;
     if (auto over = MMUI::createSprite(IMG_POPUP_OVER, Vec2(0, 0), Vec2(0, 0)))
         picture->addChild(over, Z_OVER);
-    if (auto close = MMUI::createButtonPopClose(picture)) {
-        close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-            if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            buttonSound();
-            startClosePopup(1);
-        });
-        picture->addChild(close, Z_BUTTON, TAG_CLOSE);
-    }
+    addCloseButton(1, Z_BUTTON, TAG_CLOSE);
     if (auto gacha = MMUI::createButtonGacha(Vec2(cx, GACHA_Y), ParamLoader::getParamText(TEXT_GACHA))) {
         gacha->addTouchEventListener([this, cx](Ref*, Widget::TouchEventType type) {
             if (isClosing() || gachaAsked_) return;

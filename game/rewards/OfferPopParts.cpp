@@ -58,22 +58,6 @@ Button* OfferPopParts::addMovieButton(MMBasePopup* popup, float y, int textLine,
                           });
 }
 
-Button* OfferPopParts::addCloseButton(MMBasePopup* popup, int z, int tag, std::function<void()> onClosed)
-{
-    Sprite* picture = popup ? popup->getPopup() : nullptr;
-    if (!picture) return nullptr;
-    auto close = MMUI::createButtonPopClose(picture);
-    if (!close) return nullptr;
-    close->addTouchEventListener([popup, onClosed = std::move(onClosed)](Ref*, Widget::TouchEventType type) {
-        if (type != Widget::TouchEventType::ENDED || popup->isClosing()) return;
-        if (AudioEngineMN* s = InitScene::sound()) s->seButton();
-        popup->startClosePopup(0);
-        onClosed();
-    });
-    picture->addChild(close, z, tag);
-    return close.get();
-}
-
 void OfferPopParts::startMovie(MMBasePopup* popup, bool& guard, const OfferResultCallback& result,
                                const char* sendAway, const char* resultEvent, int noMovieText)
 {

@@ -1,6 +1,6 @@
 // Pieces the visitors' offer popups build alike. All three have a button
-// that takes the offer (a video, or a post) and a close button, and tell
-// their owner through a copy of their result callback; the two info offers
+// that takes the offer (a video, or a post), and tell their owner through a
+// copy of their result callback; the two info offers
 // also show the visitor, its speech balloon with a hopping gem, and the
 // countdown plate of its stay, laid out as the video offer's picture has
 // them. Each popup keeps its own tags, layers, texts and events.
@@ -29,9 +29,6 @@ public:
     // calls start; none while guard is taken.
     static engine::Button* addMovieButton(MMBasePopup* popup, float y, int textLine, int z, int tag,
                                           bool& guard, std::function<void()> start);
-    // The close button at the picture's corner: the button sound, the
-    // animated close with 0, then onClosed.
-    static engine::Button* addCloseButton(MMBasePopup* popup, int z, int tag, std::function<void()> onClosed);
 
     // Starts the visitor's video when one is ready: the other visitor is
     // sent away with sendAway, the music pauses, the video's result will come

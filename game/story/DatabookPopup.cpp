@@ -2,7 +2,6 @@
 
 #include "engine/scene/Director.h"
 
-#include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
@@ -59,18 +58,14 @@ void DatabookPopup::initMenu()
 {
     Sprite* picture = getPopup();
     if (!picture) return;
-    auto button = MMUI::createButtonPopClose(picture);
-    if (!button) return;
-    button->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-        if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-        InitScene* root = InitScene::sharedInstance();
-        if (root && root->audioEngine) root->audioEngine->seButton();
-        // The menu badges follow what was seen in the book before it goes.
-        Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
-            CUSTOM_EVENT_MENU_DATA_CHECK_SHOW_NEW);
-        startClosePopup(CLOSE_RESULT);
-    });
-    picture->addChild(button, Z_CLOSE, TAG_CLOSE_BUTTON);
+    addCloseButton(
+        [this] {
+            // The menu badges follow what was seen in the book before it goes.
+            Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+                CUSTOM_EVENT_MENU_DATA_CHECK_SHOW_NEW);
+            startClosePopup(CLOSE_RESULT);
+        },
+        Z_CLOSE, TAG_CLOSE_BUTTON);
 }
 
 void DatabookPopup::initScroll()

@@ -229,14 +229,7 @@ void MedalUnlockPop::initMenu()
 {
     Sprite* picture = getPopup();
     if (!picture) return;
-    if (auto close = MMUI::createButtonPopClose(picture)) {
-        close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-            if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-            playButtonSound();
-            startClosePopup(1);
-        });
-        picture->addChild(close, Z_BUTTON, TAG_CLOSE);
-    }
+    addCloseButton(1, Z_BUTTON, TAG_CLOSE);
     if (viewType == VIEW_MEDAL) {
         if (unlockType == UNLOCK_TYPE_DRESS)
             setButtonChange(BUTTON_Y);

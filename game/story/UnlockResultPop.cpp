@@ -35,17 +35,13 @@ void UnlockResultPop::initMenu()
 {
     Sprite* picture = getPopup();
     if (!picture) return;
-    auto button = MMUI::createButtonPopClose(picture);
-    if (!button) return;
-    button->setVisible(false);
-    button->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-        if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-        InitScene* root = InitScene::sharedInstance();
-        if (root && root->audioEngine) root->audioEngine->seButton();
-        AdController::hideNativeAd(NATIVE_AD_PLACE);
-        closePopupAndCallback();
-    });
-    picture->addChild(button, Z_CLOSE, TAG_CLOSE);
+    Button* close = addCloseButton(
+        [this] {
+            AdController::hideNativeAd(NATIVE_AD_PLACE);
+            closePopupAndCallback();
+        },
+        Z_CLOSE, TAG_CLOSE);
+    if (close) close->setVisible(false);
 }
 
 void UnlockResultPop::initContents()

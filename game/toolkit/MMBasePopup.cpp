@@ -12,6 +12,8 @@
 #include "game/frame/InitScene.h"
 #include "game/toolkit/MMUI.h"
 
+#include <utility>
+
 using namespace engine;
 
 namespace {
@@ -251,6 +253,38 @@ Button* MMBasePopup::getCloseButton() const
 {
     Sprite* picture = getPopup();
     return picture ? dynamic_cast<Button*>(picture->getChildByTag(TAG_CLOSE_BUTTON)) : nullptr;
+}
+
+Button* MMBasePopup::addCloseButton(int result, int z, int tag)
+{
+    return addCloseButton([this, result] { startClosePopup(result); }, z, tag);
+}
+
+Button* MMBasePopup::addCloseButton(const Vec2& pos, int result, int z, int tag)
+{
+    if (!getPopup()) return nullptr;
+    return attachCloseButton(
+        MMUI::createButtonPopClose(pos), [this, result] { startClosePopup(result); }, z, tag);
+}
+
+Button* MMBasePopup::addCloseButton(std::function<void()> onPress, int z, int tag)
+{
+    Sprite* picture = getPopup();
+    if (!picture) return nullptr;
+    return attachCloseButton(MMUI::createButtonPopClose(picture), std::move(onPress), z, tag);
+}
+
+Button* MMBasePopup::attachCloseButton(RefPtr<Button> button, std::function<void()> onPress, int z, int tag)
+{
+    if (!button) return nullptr;
+    // The button lives on the popup's picture, so the popup outlives every press.
+    button->addTouchEventListener([this, onPress = std::move(onPress)](Ref*, Widget::TouchEventType type) {
+        if (type != Widget::TouchEventType::ENDED || isClosing()) return;
+        if (AudioEngineMN* se = InitScene::sound()) se->seButton();
+        onPress();
+    });
+    getPopup()->addChild(button, z, tag);
+    return button.get();
 }
 
 void MMBasePopup::showCloseButtonAction(float delay, bool useDefaultTag, int tag)

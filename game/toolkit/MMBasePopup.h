@@ -104,6 +104,13 @@ public:
     engine::Button* setCloseButton(const engine::Vec2& pos, const std::string& normal,
                                    const std::string& pressed);
     engine::Button* getCloseButton() const;
+    // The popups' usual close button (MMUI::createButtonPopClose) on the
+    // picture, at its top-right corner or at pos: a release, unless a close
+    // has begun, plays the button sound and closes with result, or runs
+    // onPress instead. Null when the popup has no picture.
+    engine::Button* addCloseButton(int result, int z, int tag);
+    engine::Button* addCloseButton(const engine::Vec2& pos, int result, int z, int tag);
+    engine::Button* addCloseButton(std::function<void()> onPress, int z, int tag);
     // The close button flies in after delay: the default one, or the
     // picture's child with tag when useDefaultTag is false.
     void showCloseButtonAction(float delay, bool useDefaultTag, int tag);
@@ -130,6 +137,8 @@ protected:
     float showParamB = 1.0f;
 
 private:
+    engine::Button* attachCloseButton(engine::RefPtr<engine::Button> button, std::function<void()> onPress,
+                                      int z, int tag);
     // Marks the popup closing and switches off the buttons on the picture;
     // false when a close had already started.
     bool beginClose();

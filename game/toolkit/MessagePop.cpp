@@ -1,8 +1,6 @@
 #include "game/toolkit/MessagePop.h"
 
-#include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
-#include "game/frame/InitScene.h"
 #include "game/frame/ParamLoader.h"
 #include "game/toolkit/MMUI.h"
 
@@ -33,15 +31,7 @@ void MessagePop::initMenu()
 {
     Sprite* picture = getPopup();
     if (!picture) return;
-    auto button = MMUI::createButtonPopClose(picture);
-    if (!button) return;
-    button->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-        if (type != Widget::TouchEventType::ENDED || isClosing()) return;
-        InitScene* root = InitScene::sharedInstance();
-        if (root->audioEngine) root->audioEngine->seButton();
-        startClosePopup(1);
-    });
-    picture->addChild(button, Z_CLOSE, TAG_CLOSE);
+    addCloseButton(1, Z_CLOSE, TAG_CLOSE);
 }
 
 void MessagePop::init(const std::string& text)
