@@ -3,11 +3,8 @@
 #include "engine/scene/Director.h"
 
 #include "game/dressgacha/DressUnlockLayer.h"
-#include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
-#include "game/frame/InitScene.h"
 #include "game/toolkit/MMUI.h"
-#include "game/toolkit/ParticleController.h"
 
 #include <new>
 
@@ -54,16 +51,10 @@ void DressButton::initMenu()
     buttonPos = Vec2(vs.width / 2 + W_GAP_MAIN_MENU, vs.height / 2 + H_MAIN_MENU);
     auto button = MMUI::createButtonMainMenuDress(buttonPos);
     if (!button) return;
-    button->addTouchEventListener([this](engine::Ref* sender, engine::Widget::TouchEventType type) {
-        auto* b = static_cast<engine::Widget*>(sender);
-        if (type == engine::Widget::TouchEventType::BEGAN) {
-            if (b->getParent()) ParticleController::tapIcon(b->getParent(), buttonPos);
-        } else if (type == engine::Widget::TouchEventType::ENDED) {
-            if (AudioEngineMN* s = InitScene::sound()) s->seButton();
-            // The main screen's move ignores a second request while it leaves.
-            engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
-                CUSTOM_EVENT_TRANS_DRESS_SCENE);
-        }
+    MMUI::addButtonTouchHandler(button.get(), [](engine::Ref*) {
+        // The main screen's move ignores a second request while it leaves.
+        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+            CUSTOM_EVENT_TRANS_DRESS_SCENE);
     });
     addChild(button, Z_BUTTON, TAG_BUTTON);
 }

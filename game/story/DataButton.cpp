@@ -2,12 +2,10 @@
 
 #include "engine/scene/Director.h"
 
-#include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
 #include "game/toolkit/MMUI.h"
-#include "game/toolkit/ParticleController.h"
 
 using engine::Vec2;
 
@@ -45,16 +43,9 @@ void DataButton::initMenu()
     buttonPos = Vec2(vs.width / 2 + 2 * W_GAP_MAIN_MENU, vs.height / 2 + H_MAIN_MENU);
     auto button = MMUI::createButtonMainMenuData(buttonPos);
     if (!button) return;
-    button->addTouchEventListener([this](engine::Ref* sender, engine::Widget::TouchEventType type) {
-        auto* b = static_cast<engine::Widget*>(sender);
-        if (type == engine::Widget::TouchEventType::BEGAN) {
-            if (b->getParent()) ParticleController::tapIcon(b->getParent(), buttonPos);
-        } else if (type == engine::Widget::TouchEventType::ENDED) {
-            InitScene* root = InitScene::sharedInstance();
-            if (root && root->audioEngine) root->audioEngine->seButton();
-            engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
-                CUSTOM_EVENT_MENU_MAIN_DATA);
-        }
+    MMUI::addButtonTouchHandler(button.get(), [](engine::Ref*) {
+        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+            CUSTOM_EVENT_MENU_MAIN_DATA);
     });
     addChild(button, Z_BUTTON, TAG_BUTTON);
 }

@@ -12,7 +12,6 @@
 #include "game/frame/ParamLoader.h"
 #include "game/frame/TextFormat.h"
 #include "game/toolkit/MMUI.h"
-#include "game/toolkit/ParticleController.h"
 
 #include <algorithm>
 
@@ -194,14 +193,8 @@ void DatabookScrollview::addEntry(const Entry& e, float y)
     }
     if (!button) return;
     const int tag = e.tag;
-    button->addTouchEventListener([this, tag](engine::Ref* sender, engine::Widget::TouchEventType type) {
-        auto* b = static_cast<engine::Widget*>(sender);
-        if (type == engine::Widget::TouchEventType::BEGAN) {
-            if (b->getParent()) ParticleController::tapIcon(b->getParent(), b->getPosition());
-        } else if (type == engine::Widget::TouchEventType::ENDED) {
-            entryTapped(tag);
-        }
-    });
+    MMUI::addButtonTouchHandler(
+        button.get(), [this, tag](engine::Ref*) { entryTapped(tag); }, false);
     // An unreached entry takes no touches, so no request is ever sent for it.
     if (!reached) MMUI::buttonSetEnable(button.get(), false);
     scroll->addChild(button, Z_ENTRY, e.tag);
