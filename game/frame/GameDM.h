@@ -358,6 +358,9 @@ private:
     void writeDefault(const std::string& key);
     // The sub map's copy of the gacha's plays is the newer one.
     bool gachaPaidNewer() const;
+    // Stamps outside 0..GACHA_STAMP_MAX are numbered afresh, in saves that
+    // keep the record the newer copy whenever a kill falls between them.
+    void renumberGachaStamps();
 
     // The stored text of a key: the map's value, else the key's default.
     std::string text(Map m, const std::string& key) const;
