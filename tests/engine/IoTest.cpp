@@ -450,6 +450,31 @@ TEST_F(Io, AssetNamesThatLeaveTheAssetFoldersAreRefused)
     }
 }
 
+TEST_F(Io, AbsoluteNamesOutsideTheAssetFoldersAreRefusedWhateverIsThere)
+{
+    testsupport::ScratchDir outside("outside");
+    ASSERT_TRUE(outside.ok());
+    spit(outside.pathWithSlash() + "there.png", "not for the game");
+    auto& files = FileUtils::getInstance();
+    Log::setMinLevel(LogLevel::Warn);
+    // The same refusal whether or not something is there: the answer is
+    // given before the disk is asked.
+    for (const std::string& name :
+         {outside.pathWithSlash() + "there.png", outside.pathWithSlash() + "not-there.png",
+          outside.pathWithSlash() + "no/such/folder.png", dir_ + "../outside/there.png"}) {
+        SCOPED_TRACE(name);
+        logged_.clear();
+        EXPECT_TRUE(files.fullPathForFilename(name).empty());
+        ASSERT_EQ(logged_.size(), 1u);
+        EXPECT_NE(logged_[0].find("refused a name outside the asset folders"), std::string::npos);
+    }
+    // Inside a folder, a missing file is only missing.
+    logged_.clear();
+    EXPECT_TRUE(files.fullPathForFilename(dir_ + "not-there.png").empty());
+    EXPECT_TRUE(logged_.empty());
+    Log::setMinLevel(LogLevel::Error);
+}
+
 TEST_F(Io, WritablePathEndsWithASlashAndIsCreated)
 {
     auto& files = FileUtils::getInstance();
