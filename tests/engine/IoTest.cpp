@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -345,6 +347,35 @@ TEST_F(Io, OneGameAtATimeOnADataFolder)
     EXPECT_NE(second.error().find(dir_), std::string::npos) << second.error();
     first.release();
     EXPECT_TRUE(second.acquire(dir_));
+}
+
+TEST_F(Io, AFolderThatCannotBeLockedIsRefusedUnlessNothingCanBeWrittenThere)
+{
+    // ".lock" made a folder: the lock cannot be taken on a folder that takes
+    // files well, so a second copy could write beside this one.
+    fs::create_directory(dir_ + DataFolderLock::FILE_NAME);
+    DataFolderLock lock;
+    EXPECT_FALSE(lock.acquire(dir_));
+    EXPECT_FALSE(lock.unwritable());
+    EXPECT_NE(lock.error().find("cannot lock the data folder " + dir_), std::string::npos) << lock.error();
+    fs::remove(dir_ + DataFolderLock::FILE_NAME);
+    EXPECT_TRUE(lock.acquire(dir_));
+    EXPECT_TRUE(lock.error().empty());
+    lock.release();
+
+    // A folder nothing can be written in, even by root (whom the permission
+    // bits do not stop): the kernel's own.
+    testsupport::ScratchDir readOnly("io-readonly");
+    std::string unwritable = "/sys";
+    if (geteuid() != 0) {
+        unwritable = readOnly.path();
+        fs::permissions(unwritable, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    EXPECT_TRUE(lock.acquire(unwritable));
+    EXPECT_TRUE(lock.unwritable());
+    EXPECT_NE(lock.error().find("the data folder " + unwritable + " cannot be written"), std::string::npos)
+        << lock.error();
+    if (geteuid() != 0) fs::permissions(unwritable, fs::perms::owner_all);
 }
 
 TEST_F(Io, SavesAreTalliedSoThatARunKnowsWhetherItSavedAnything)
