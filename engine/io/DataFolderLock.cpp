@@ -1,6 +1,5 @@
 #include "engine/io/DataFolderLock.h"
 
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
