@@ -145,6 +145,13 @@ public:
     void setEvolutionCount(int count);
     void initEvolutionCount();
 
+    // The stage whose first story an evolution still owes (0: none): saved
+    // with the new stage, cleared in the save that records the story and its
+    // evolution count, so that a start between the two takes the story up.
+    int getFirstStoryOwed() const;
+    void setFirstStoryOwed(int stage);
+    void initFirstStoryOwed();
+
     // Completion in percent: the normal stages with both stories reached and
     // the normal endings seen, out of STAGE_NORMAL + MAX_ENDING.
     int getCmpPer() const;

@@ -56,6 +56,10 @@ int GameDM::getEvolutionCount() const { return getInt(Map::Main, "EvolutionCount
 void GameDM::setEvolutionCount(int count) { setInt(Map::Main, "EvolutionCount", count); }
 void GameDM::initEvolutionCount() { writeDefault("EvolutionCount"); }
 
+int GameDM::getFirstStoryOwed() const { return std::clamp(getInt(Map::Main, "FirstStoryOwed"), 0, STAGE_ALL); }
+void GameDM::setFirstStoryOwed(int stage) { setInt(Map::Main, "FirstStoryOwed", stage); }
+void GameDM::initFirstStoryOwed() { writeDefault("FirstStoryOwed"); }
+
 int GameDM::getCmpPer() const
 {
     int count = 0;

@@ -46,7 +46,7 @@ Texts expectedMain()
 {
     Texts t = {{"DBVersion", "1"},     {"InitializePlay", "0"}, {"ShowAttention", "0"},
                {"CharaStageNow", "1"}, {"UnlockStoryNow", "0"}, {"UnlockForK", "0"},
-               {"CharaComplete", "0"}, {"EvolutionCount", "0"}};
+               {"CharaComplete", "0"}, {"EvolutionCount", "0"}, {"FirstStoryOwed", "0"}};
     for (const auto& k : indexedKeys("UnlockStory", 11))
         t[k] = "0";
     return t;
@@ -196,7 +196,7 @@ TEST_F(GameDMTest, FirstStartWritesExactlyTheDefaultsOfEachFile)
     EXPECT_EQ(readTexts("CV_data_main"), expectedMain());
     EXPECT_EQ(readTexts("CV_data_sub"), expectedSub());
     EXPECT_EQ(readTexts("CV_data_game"), expectedGame());
-    EXPECT_EQ(expectedMain().size(), 19u);
+    EXPECT_EQ(expectedMain().size(), 20u);
     EXPECT_EQ(expectedSub().size(), 14u);
     EXPECT_EQ(expectedGame().size(), 46u);
     // The debug file is written by the story check, not at start-up.
@@ -513,7 +513,7 @@ TEST_F(GameDMTest, BitFamiliesSetAndTestTheirBits)
         EXPECT_EQ(c.bits(*dm), c.expected);
         // Nothing outside the families' keys is ever stored.
         dm->saveDataAll();
-        EXPECT_EQ(readTexts("CV_data_main")->size(), 19u);
+        EXPECT_EQ(readTexts("CV_data_main")->size(), 20u);
         EXPECT_EQ(readTexts("CV_data_game")->size(), 46u);
     }
 
@@ -778,7 +778,7 @@ TEST_F(GameDMTest, MissingFileOrKeyBesideAGoodMainFileGetsItsDefaults)
     auto main = readTexts("CV_data_main");
     auto game = readTexts("CV_data_game");
     ASSERT_TRUE(main && game);
-    EXPECT_EQ(main->size(), 19u);
+    EXPECT_EQ(main->size(), 20u);
     EXPECT_EQ(main->at("CharaStageNow"), "6");
     EXPECT_EQ(game->size(), 46u);
     EXPECT_EQ(game->at("VolumeBgm"), "0");
