@@ -256,7 +256,10 @@ void MainLayer::checkStart()
     }
     // An evolution left before its new stage's first story had closed: the
     // story plays now, and its close pays what the evolution owed.
+    // Its gauge starts empty, as the evolution left it: the new stage was
+    // saved in a file of its own, before the emptied gauge.
     if (dm && dm->getFirstStoryOwed() == stage) {
+        if (ExpCounter* counter = getExpCounter(); counter && counter->exp != 0) counter->reset();
         showStoryStage(stage, 1);
         return;
     }

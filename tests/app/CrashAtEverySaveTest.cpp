@@ -57,7 +57,7 @@ const std::vector<std::string> kLedgerKeys = {
     "CharaStageNow",   "CharaComplete",   "EvolutionCount",      "Experience",     "ItemGem",
     "ItemMedal",       "FoodSpecial",     "ClearPending",        "LoginTimeT",     "LoginDays",
     "GachaMovieCount", "LoginPaidTimeT",  "LoginPaidDays",       "GachaEnable",    "GachaStamp",
-    "GachaPaidStamp",  "GachaPaidEnable", "GachaPaidMovieCount", "PurchasePaidIds"};
+    "GachaPaidStamp",  "GachaPaidEnable", "GachaPaidMovieCount", "PurchasePaidIds", "FirstStoryOwed"};
 const std::vector<std::string> kLedgerFamilies = {"DressUnlock", "UnlockStory"};
 
 std::string readText(const fs::path& path)
@@ -371,6 +371,6 @@ TEST_P(CrashAtEverySave, LeavesAStateTheRunWentThrough)
 }
 INSTANTIATE_TEST_SUITE_P(Scenarios, CrashAtEverySave,
                          ::testing::Values("login_bonus", "visitors", "databook", "true_ending",
-                                           "special_food_shop", "gacha"));
+                                           "special_food_shop", "gacha", "new_stage_story"));
 
 } // namespace

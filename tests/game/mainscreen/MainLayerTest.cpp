@@ -244,11 +244,13 @@ TEST_F(MainLayerTest, AnEvolutionLeftBeforeItsFirstStoryClosedIsPaidOnceAtTheNex
     struct Case {
         const char* name;
         Left left;
+        bool gaugeNotYetEmptied; // killed between the new stage's save and its gauge's
     } cases[] = {
-        {"killed in the flash", Left::InTheFlash},
-        {"killed with the evolution popup open", Left::AtThePopup},
-        {"killed while the new stage's first story plays", Left::InTheStory},
-        {"killed after that story closed", Left::AfterTheStory},
+        {"killed in the flash", Left::InTheFlash, false},
+        {"killed before the emptied gauge was saved", Left::InTheFlash, true},
+        {"killed with the evolution popup open", Left::AtThePopup, false},
+        {"killed while the new stage's first story plays", Left::InTheStory, false},
+        {"killed after that story closed", Left::AfterTheStory, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,6 +279,10 @@ TEST_F(MainLayerTest, AnEvolutionLeftBeforeItsFirstStoryClosedIsPaidOnceAtTheNex
         // The kill: the next start sees only what is on disk.
         startRoot();
         EXPECT_EQ(dm().getCharaStageNow(), 2);
+        if (c.gaugeNotYetEmptied) {
+            dm().setExp(290);
+            dm().saveSubData();
+        }
         main = build(MainLayer::FROM_TITLE);
         ASSERT_NE(main, nullptr);
         if (c.left != Left::AfterTheStory) {
@@ -284,6 +290,7 @@ TEST_F(MainLayerTest, AnEvolutionLeftBeforeItsFirstStoryClosedIsPaidOnceAtTheNex
             EXPECT_EQ(story(main)->stageNo, 2);
             EXPECT_EQ(story(main)->storyNo, 1);
             EXPECT_EQ(dm().getEvolutionCount(), 0);
+            EXPECT_EQ(dm().getExp(), 0) << "the new stage's gauge starts empty";
             closeStory(main);
         }
         EXPECT_EQ(story(main), nullptr);
