@@ -54,9 +54,9 @@ constexpr size_t kSampledPoints = 14;
 const std::vector<std::string> kMaps = {"CV_data_main", "CV_data_sub", "CV_data_game"};
 // The keys that carry what was earned, spent or reached.
 const std::vector<std::string> kLedgerKeys = {
-    "CharaStageNow",   "CharaComplete",   "EvolutionCount",      "Experience",     "ItemGem",
-    "ItemMedal",       "FoodSpecial",     "ClearPending",        "LoginTimeT",     "LoginDays",
-    "GachaMovieCount", "LoginPaidTimeT",  "LoginPaidDays",       "GachaEnable",    "GachaStamp",
+    "CharaStageNow",   "CharaComplete",   "EvolutionCount",      "Experience",      "ItemGem",
+    "ItemMedal",       "FoodSpecial",     "ClearPending",        "LoginTimeT",      "LoginDays",
+    "GachaMovieCount", "LoginPaidTimeT",  "LoginPaidDays",       "GachaEnable",     "GachaStamp",
     "GachaPaidStamp",  "GachaPaidEnable", "GachaPaidMovieCount", "PurchasePaidIds", "FirstStoryOwed"};
 const std::vector<std::string> kLedgerFamilies = {"DressUnlock", "UnlockStory"};
 

@@ -38,27 +38,54 @@ std::string escaped(const std::string& text)
 {
     std::string out;
     for (char c : text) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
     }
     return out;
 }
 
 Element text(const std::string& t)
 {
-    return {t.size() > 40 ? t.substr(0, 12) + "... (" + std::to_string(t.size()) + " chars)" : "\"" + t + "\"",
+    return {t.size() > 40 ? t.substr(0, 12) + "... (" + std::to_string(t.size()) + " chars)"
+                          : "\"" + t + "\"",
             "<string>" + escaped(t) + "</string>"};
 }
 
 std::vector<Element> badValues()
 {
     std::vector<Element> v;
-    for (const char* t : {"", "abc", "-5", "-1", "2147483647", "2147483648", "-2147483648", "-2147483649",
-                          "4294967296", "9223372036854775807", "9223372036854775808", "-9223372036854775808",
-                          "-9223372036854775809", "99999999999999999999999", "nan", "NaN", "inf", "-inf",
-                          "1e308", "-1e308", "1e-320", "0x7fffffff", " 7", "7abc", "3.99", "-0"})
+    for (const char* t : {"",
+                          "abc",
+                          "-5",
+                          "-1",
+                          "2147483647",
+                          "2147483648",
+                          "-2147483648",
+                          "-2147483649",
+                          "4294967296",
+                          "9223372036854775807",
+                          "9223372036854775808",
+                          "-9223372036854775808",
+                          "-9223372036854775809",
+                          "99999999999999999999999",
+                          "nan",
+                          "NaN",
+                          "inf",
+                          "-inf",
+                          "1e308",
+                          "-1e308",
+                          "1e-320",
+                          "0x7fffffff",
+                          " 7",
+                          "7abc",
+                          "3.99",
+                          "-0"})
         v.push_back(text(t));
     v.push_back(text(std::string(100000, '9')));
     v.push_back(text("-" + std::string(100000, '9')));
@@ -96,10 +123,12 @@ protected:
             for (const auto& e : GameDMKeys::all()) {
                 if (e.map != m) continue;
                 const bool keep = !versionToo && std::string(e.key) == "DBVersion";
-                body += "\t<key>" + std::string(e.key) + "</key>\n\t" + (keep ? "<string>1</string>" : value.xml) +
-                        "\n";
+                body += "\t<key>" + std::string(e.key) + "</key>\n\t" +
+                        (keep ? "<string>1</string>" : value.xml) + "\n";
             }
-            writePlist(m == Map::Main ? GameDM::FILE_MAIN : m == Map::Sub ? GameDM::FILE_SUB : GameDM::FILE_GAME,
+            writePlist(m == Map::Main  ? GameDM::FILE_MAIN
+                       : m == Map::Sub ? GameDM::FILE_SUB
+                                       : GameDM::FILE_GAME,
                        body);
         }
         std::string timers;
@@ -140,8 +169,10 @@ protected:
                 (void)d.isDressUnlock(i, n), (void)d.isDressUnlockNew(i, n), (void)d.isDressChange(i, n);
             }
         }
-        (void)d.getInitPlayBit(), (void)d.getShowAttentionBit(), (void)d.isShowAttention(GameDM::ATT_TYPE_CHARA);
-        (void)d.isUnlockFork(), (void)d.getEvolutionCount(), (void)d.getCmpPer(), (void)d.getFoodNormalTimer();
+        (void)d.getInitPlayBit(), (void)d.getShowAttentionBit(),
+            (void)d.isShowAttention(GameDM::ATT_TYPE_CHARA);
+        (void)d.isUnlockFork(), (void)d.getEvolutionCount(), (void)d.getCmpPer(),
+            (void)d.getFoodNormalTimer();
         (void)d.getFoodNormal(), (void)d.getExp(), (void)d.getCharaTapCount(), (void)d.isPurchasePaid("x");
         (void)d.isInfoTimerLongFlg(), (void)d.isAdCharaTimerLongFlg(), (void)d.isDataOpeningNew();
         (void)d.isDataForkNew(), (void)d.isDataOpeningUnlock(), (void)d.isDataForkUnlock();
@@ -158,9 +189,9 @@ protected:
         director->pushScene(scene);
         testsupport::runSeconds(1.5);
         auto* d = director->getEventDispatcher();
-        for (const char* name : {CUSTOM_EVENT_MENU_MAIN_HELP, CUSTOM_EVENT_MENU_MAIN_SETTING,
-                                 CUSTOM_EVENT_MENU_MAIN_SHOP, CUSTOM_EVENT_MENU_MAIN_DATA, CUSTOM_EVENT_MENU_MAIN_EXPL,
-                                 CUSTOM_EVENT_POP_ITEM_OPEN}) {
+        for (const char* name :
+             {CUSTOM_EVENT_MENU_MAIN_HELP, CUSTOM_EVENT_MENU_MAIN_SETTING, CUSTOM_EVENT_MENU_MAIN_SHOP,
+              CUSTOM_EVENT_MENU_MAIN_DATA, CUSTOM_EVENT_MENU_MAIN_EXPL, CUSTOM_EVENT_POP_ITEM_OPEN}) {
             d->dispatchCustomEvent(name);
             testsupport::runSeconds(0.5);
         }
