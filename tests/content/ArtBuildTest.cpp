@@ -172,6 +172,9 @@ TEST_F(ArtBuild, LooseFilesHaveTheirLayoutSizes)
     };
     for (const auto& [name, size] : cases) EXPECT_EQ(pngSize(kAssets / name), size) << name;
     EXPECT_EQ(frameSize("main_ui_gage_EXP.png"), (Size{648, 66}));
+    // The talk window's foot is at the screen's foot: no taller than the room below its place.
+    EXPECT_EQ(frameSize("pop_talk01.png"), (Size{708, 412}));
+    EXPECT_EQ(frameSize("pop_talk02.png"), (Size{708, 412}));
 }
 
 TEST_F(ArtBuild, PicturesSwappedIntoOneSpriteShareOneSize)
