@@ -1,6 +1,6 @@
-// An outfit is one look wherever it shows: its icon in the dress-up strip, the figure of the
-// dress-up room and the heroine of the stories at every age. The icon's dress colour is the
-// outfit's key; every figure of that outfit must be dressed in it.
+// Checks on how rendered pictures read on screen, beyond their sizes: an outfit is one look
+// wherever it shows, and a picture that stands free among others (a capsule in the machine's
+// glass) is whole inside its canvas, never cut square at an edge.
 
 #include "tests/support/ImageFile.h"
 
@@ -56,7 +56,10 @@ std::string two(int n)
 
 } // namespace
 
-TEST(OutfitArt, IconFigureAndStoryLooksWearOneOutfit)
+// An outfit is one look: its icon in the dress-up strip, the figure of the dress-up room and
+// the heroine of the stories at every age. The icon's dress colour is the outfit's key; every
+// figure of that outfit must be dressed in it.
+TEST(ArtLooks, IconFigureAndStoryLooksWearOneOutfit)
 {
     for (int id = 1; id <= 6; ++id) {
         const auto icon = frame("dress_icon" + two(id));
@@ -80,5 +83,22 @@ TEST(OutfitArt, IconFigureAndStoryLooksWearOneOutfit)
                 << name << " does not wear the colour of dress_icon" << two(id) << " (" << int(key[0]) << ", "
                 << int(key[1]) << ", " << int(key[2]) << ")";
         }
+    }
+}
+
+// The capsules lie on top of each other in the glass: one cut at its canvas edge shows a
+// straight side over its neighbours. Each must leave its edge rows and columns empty.
+TEST(ArtLooks, CapsulesLieWholeInsideTheirCanvas)
+{
+    for (int n = 1; n <= 5; ++n) {
+        const std::string name = "gacha_tama_" + two(n);
+        const auto img = frame(name);
+        ASSERT_TRUE(img) << name;
+        int touching = 0;
+        for (int i = 0; i < img->width; ++i)
+            touching += (img->pixel(i, 0)[3] > 0) + (img->pixel(i, img->height - 1)[3] > 0);
+        for (int i = 0; i < img->height; ++i)
+            touching += (img->pixel(0, i)[3] > 0) + (img->pixel(img->width - 1, i)[3] > 0);
+        EXPECT_EQ(touching, 0) << name << " is cut at its canvas edge";
     }
 }
