@@ -80,8 +80,16 @@ const Place kPlaces[] = {
     {46, "large button", 440, 0, 32},
     // The collection book: its title and the lock labels beside the lock pictures.
     {54, "book title", 520, 0, 40},
-    {22, "lock label of a large entry", 420, 0, 30},
-    {22, "lock label of a small entry", 104, 0, 16},
+    // A large locked entry: the lock, the label after it (from 112), the name in the middle (at
+    // 350) clear of the label; a small one: the number in the middle, the label at the right end.
+    {22, "lock label of a large entry", 105, 0, 30},
+    {55, "book entry name beside a lock label", 240, 0, 32},
+    {56, "book entry name beside a lock label", 240, 0, 32},
+    {57, "book entry name beside a lock label", 240, 0, 32},
+    {58, "book entry name beside a lock label", 240, 0, 32},
+    {59, "book entry name beside a lock label", 240, 0, 32},
+    {60, "book entry name beside a lock label", 240, 0, 32},
+    {22, "lock label of a small entry", 80, 0, 16},
     // The capsule machine's prize and its balloon.
     {43, "capsule machine button", 440, 0, 32},
     {44, "play count balloon", 125, 65, 30, 0, "3"},
