@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,11 @@ const Place kPlaces[] = {
     {43, "capsule machine button", 440, 0, 32},
     {44, "play count balloon", 125, 65, 30, 0, "3"},
     {40, "prize line", 640, 0, 30, 0, "99"},
+    // Settings: the title and each row's label, which ends before its track (from 332).
+    {78, "settings title", 600, 0, 40},
+    {79, "settings row label", 250, 0, 30},
+    {80, "settings row label", 250, 0, 30},
+    {82, "settings row label", 250, 0, 30},
     // The cloud popups: each text on its band or in its box.
     {94, "cloud popup lead", 620, 154, 27},
     {95, "cloud popup one-line band", 620, 30, 27},
@@ -135,33 +141,57 @@ protected:
 
 } // namespace
 
+// Lays the text out as a label of that place would and checks it fits.
+void expectFits(const engine::FontFace& face, const std::string& text, const Place& p, const std::string& at)
+{
+    engine::TextStyle style;
+    style.font = face;
+    style.fontSize = p.size;
+    style.box = engine::Size(p.height > 0 ? p.width : 0, p.height);
+    const engine::TextLayout l = engine::TextRenderer::getInstance().layout(text, style);
+    int maxLines = p.height > 0 && l.lineStep > 0 ? std::max(1, static_cast<int>(p.height) / l.lineStep) : 1;
+    if (p.maxLines > 0) maxLines = std::min(maxLines, p.maxLines);
+    if (p.height <= 0)
+        maxLines = std::max(maxLines, static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1);
+    const std::string what = at + " (" + p.where + "): \"" + text + "\"";
+    EXPECT_LE(static_cast<int>(l.lines.size()), maxLines) << what;
+    for (int w : l.lineWidths)
+        EXPECT_LE(w, p.width) << what;
+}
+
+engine::FontFace languageFont(std::string_view lang)
+{
+    const std::vector<std::string> font = tableLines("db_font" + std::string(lang));
+    return font.size() >= 2 ? engine::FontLookup::getInstance().resolve(font[1]) : engine::FontFace{};
+}
+
 TEST_F(TextFitTest, EveryPlacedTextFitsInEveryLanguage)
 {
     for (std::string_view lang : kLanguages) {
-        const std::vector<std::string> font = tableLines("db_font" + std::string(lang));
-        ASSERT_GE(font.size(), 2u) << lang;
-        const engine::FontFace face = engine::FontLookup::getInstance().resolve(font[1]);
-        ASSERT_FALSE(face.empty()) << font[1];
+        const engine::FontFace face = languageFont(lang);
+        ASSERT_FALSE(face.empty()) << lang;
         const std::vector<std::string> texts = tableLines("db_text" + std::string(lang));
         for (const Place& p : kPlaces) {
             ASSERT_LT(static_cast<size_t>(p.line), texts.size()) << lang;
-            const std::string text = fill(texts[p.line], p.arg);
-            engine::TextStyle style;
-            style.font = face;
-            style.fontSize = p.size;
-            style.box = engine::Size(p.height > 0 ? p.width : 0, p.height);
-            const engine::TextLayout l = engine::TextRenderer::getInstance().layout(text, style);
-            int maxLines =
-                p.height > 0 && l.lineStep > 0 ? std::max(1, static_cast<int>(p.height) / l.lineStep) : 1;
-            if (p.maxLines > 0) maxLines = std::min(maxLines, p.maxLines);
-            if (p.height <= 0)
-                maxLines =
-                    std::max(maxLines, static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1);
-            const std::string at =
-                "text " + std::to_string(p.line) + std::string(lang) + " (" + p.where + "): \"" + text + "\"";
-            EXPECT_LE(static_cast<int>(l.lines.size()), maxLines) << at;
-            for (int w : l.lineWidths)
-                EXPECT_LE(w, p.width) << at;
+            expectFits(face, fill(texts[p.line], p.arg), p,
+                       "text " + std::to_string(p.line) + std::string(lang));
+        }
+    }
+}
+
+// The dress-up frame's name and condition lines start 80 into the 720-wide frame and take
+// one line each.
+TEST_F(TextFitTest, OutfitNamesAndConditionsFitTheDressUpFrame)
+{
+    const Place line{0, "dress-up frame line", 600, 0, 35, 0, "3,000"};
+    for (std::string_view lang : kLanguages) {
+        const engine::FontFace face = languageFont(lang);
+        ASSERT_FALSE(face.empty()) << lang;
+        for (const char* table : {"db_dress_avatar", "db_dress_unlock"}) {
+            const std::vector<std::string> rows = tableLines(table + std::string(lang));
+            EXPECT_FALSE(rows.empty()) << table << lang;
+            for (const std::string& row : rows)
+                expectFits(face, fill(row, line.arg), line, table + std::string(lang));
         }
     }
 }
