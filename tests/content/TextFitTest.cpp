@@ -60,8 +60,15 @@ const Place kPlaces[] = {
     {6, "bonus stage popup title", 600, 0, 40},
     {7, "bonus stage popup band, first line", 620, 0, 30},
     {8, "bonus stage popup band, second line", 620, 0, 25},
-    {67, "item popup body", 600, 150, 30},
-    {74, "item popup body", 600, 150, 30},
+    // The item-received popup.
+    {66, "item received title", 640, 0, 35},
+    {67, "item received body", 600, 150, 35},
+    {74, "item received body", 600, 150, 35},
+    // The login bonus: the day over each calendar cell (163 apart), the result lines and button.
+    {38, "calendar day label", 150, 0, 27, 0, "7"},
+    {39, "login result title", 640, 0, 30, 0, "7"},
+    {40, "login result message", 640, 0, 30, 0, "300"},
+    {41, "capsule machine button", 440, 0, 32},
     // Visitors: the balloon beside the figure, the countdown plate, the note, the ad offer.
     {63, "visitor balloon", 420, 230, 30},
     {70, "visitor balloon (share)", 420, 230, 30},
