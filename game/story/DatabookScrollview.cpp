@@ -22,24 +22,6 @@ namespace {
 // The tint of a locked entry.
 const engine::Color3B kLockTint(116, 80, 48);
 
-// A locked entry's name in a light cream, so it reads on the dark tint.
-const engine::Color3B kLockedTitle(255, 240, 214);
-
-// The tint of the button's face would darken its name as well (the face
-// passes its colour down to the title). While the entry is locked the
-// pictures take the tint themselves and the name keeps its own light colour.
-void showLockedName(engine::Button* button, bool locked)
-{
-    engine::Node* face = button->getVirtualRenderer();
-    engine::Label* title = button->getTitleLabel();
-    if (face) {
-        face->setCascadeColorEnabled(!locked);
-        for (const auto& child : face->getChildren())
-            if (child.get() != title) child->setColor(locked ? face->getColor() : engine::Color3B::white());
-    }
-    button->setTitleColor(locked ? kLockedTitle : COLOR_STORY_BTN_TEXT);
-}
-
 // How much of a locked entry's title shows through under the lock label.
 constexpr uint8_t kLockedTitleOpacity = 70;
 
@@ -303,6 +285,28 @@ void DatabookScrollview::removeENDNew(int ending)
 }
 
 // --- locks
+
+namespace {
+
+// A locked entry's name in a light cream, so it reads on the dark tint.
+const engine::Color3B kLockedTitle(255, 240, 214);
+
+// The tint of the button's face would darken its name as well (the face
+// passes its colour down to the title). While the entry is locked the
+// pictures take the tint themselves and the name keeps its own light colour.
+void showLockedName(engine::Button* button, bool locked)
+{
+    engine::Node* face = button->getVirtualRenderer();
+    engine::Label* title = button->getTitleLabel();
+    if (face) {
+        face->setCascadeColorEnabled(!locked);
+        for (const auto& child : face->getChildren())
+            if (child.get() != title) child->setColor(locked ? face->getColor() : engine::Color3B::white());
+    }
+    button->setTitleColor(locked ? kLockedTitle : COLOR_STORY_BTN_TEXT);
+}
+
+} // namespace
 
 void DatabookScrollview::setLockLarge(int tag)
 {
