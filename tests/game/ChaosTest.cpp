@@ -382,10 +382,15 @@ TEST_P(ShopAnswerTest, PaidOnceAndTheShopAndGameComeBack)
         video().setMode(host::ScriptMode::NeverAnswers);
         store().setMode(host::ScriptMode::NeverAnswers);
     }
-    Node* target = c.ask == Ask::Video ? static_cast<Node*>(popup->getMovieButton()->getButton())
-                                       : popup->pictureChild(ShopPopup::TAG_PACK_BUTTON);
-    ASSERT_NE(target, nullptr);
-    tap(testsupport::worldCentre(target));
+    // The shop sells nothing on screen; a pack is started through the
+    // purchase start it keeps.
+    if (c.ask == Ask::Video) {
+        tap(testsupport::worldCentre(popup->getMovieButton()->getButton()));
+    } else {
+        popup->checkGetItemPrice();
+        runFrames(2);
+        ASSERT_TRUE(popup->startAppPurchase(0));
+    }
     runFrames(2);
 
     switch (c.timing) {
@@ -443,10 +448,10 @@ TEST_F(ShopAnswerTest, APurchaseReportedAgainIsPaidOnceAndANewOneAgain)
     ShopPopup* popup = openShop(main);
     ASSERT_NE(popup, nullptr);
     const int pack = PURCHASE_ITEM_NUMS[1];
+    popup->checkGetItemPrice(); // the products, as a shop with packs would ask
+    runFrames(2);
     auto buy = [&] {
-        Node* button = popup->pictureChild(ShopPopup::TAG_PACK_BUTTON + 1);
-        ASSERT_NE(button, nullptr);
-        tap(testsupport::worldCentre(button));
+        ASSERT_TRUE(popup->startAppPurchase(1));
         runFrames(2);
         ASSERT_TRUE(popup->purchasing);
         store().answerPurchase(host::PurchaseAnswer::Ok);
@@ -463,8 +468,7 @@ TEST_F(ShopAnswerTest, APurchaseReportedAgainIsPaidOnceAndANewOneAgain)
 
     // A repeat that comes while the shop waits for the next purchase leaves
     // that wait to its own answer; the new purchase pays.
-    Node* button = popup->pictureChild(ShopPopup::TAG_PACK_BUTTON + 1);
-    tap(testsupport::worldCentre(button));
+    ASSERT_TRUE(popup->startAppPurchase(1));
     runFrames(2);
     store().reportPurchase(host::PurchaseAnswer::Ok, "gem_pack_medium", "", first);
     runFrames(2);

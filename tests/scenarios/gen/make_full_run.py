@@ -4,7 +4,7 @@ empty data folder. Three runs through the eight stages, the branching question
 answered 1, 2 and 3 in turn, the three extra stages fed to their endings, the
 true ending after the third, and the opening of the run that follows. On the
 way: the gacha's free play, the special food used up and refilled by video,
-the gem shop (a video and a pack), a visitor's video offer and a new login
+the gem shop (a video), a visitor's video offer and a new login
 day before each run. Every story is read to its close and all food is fed by
 sliding. The state files are dumped at each ending and checked. The script is
 committed, so the tests need no Python."""
@@ -90,9 +90,6 @@ def shop(s):
     s.say("host video complete")
     s.say("wait 3")
     s.say(f"tapnode {GET}/1")
-    s.say("wait 1")
-    s.say(f"tapnode {SHOP}/2")
-    s.say("host purchase ok")
     s.say("wait 1")
     s.say(f"tapnode {SHOP}/0")
     s.say("wait 1")
