@@ -94,11 +94,18 @@ protected:
         return out;
     }
 
+    // Something keeps the game stopped: what holds the screen, or the login
+    // calendar or its result, which stop the game when they open (without
+    // holding it: the first help pager lets the game run beneath them).
+    static bool stoppedForAReason(MainLayer* main)
+    {
+        return main->isScreenHeld() || main->getChildByTag(MainLayer::TAG_POP_LOGIN) != nullptr;
+    }
     // Closes whatever popup holds the screen, the way its close button does;
     // the login calendar has none and closes itself through its result.
     void closePopups(MainLayer* main)
     {
-        for (int round = 0; round < 8 && main->isScreenHeld(); ++round) {
+        for (int round = 0; round < 8 && stoppedForAReason(main); ++round) {
             runSeconds(1.0);
             for (const auto& c : std::vector<RefPtr<Node>>(main->getChildren()))
                 if (auto* p = dynamic_cast<MMBasePopup*>(c.get()); p && !dynamic_cast<LoginBonusPop*>(p))
@@ -114,7 +121,7 @@ protected:
         EXPECT_EQ(savedGems(), gems);
         EXPECT_EQ(dm().getItemMedal(), medals);
         EXPECT_EQ(savedMedals(), medals);
-        EXPECT_TRUE(main->running || main->isScreenHeld()) << "stopped with nothing holding it";
+        EXPECT_TRUE(main->running || stoppedForAReason(main)) << "stopped with nothing holding it";
         closePopups(main);
         EXPECT_FALSE(main->isScreenHeld());
         EXPECT_TRUE(main->running);
@@ -221,7 +228,7 @@ protected:
             EXPECT_GE(t->getRemainSec(), 0);
             EXPECT_LE(t->getRemainSec(), t->getInterval());
         }
-        EXPECT_TRUE(main->running || main->isScreenHeld()) << "stopped with nothing holding it";
+        EXPECT_TRUE(main->running || stoppedForAReason(main)) << "stopped with nothing holding it";
         closePopups(main);
         expectFoodSound(main);
     }

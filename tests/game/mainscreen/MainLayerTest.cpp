@@ -133,12 +133,18 @@ TEST_F(MainLayerTest, FirstPlayRunsOpeningStoryHelpThenTheGame)
     ASSERT_TRUE(help->closeCallback);
     help->closeCallback(true);
     help->removeFromParent(); // as the pager does after its callback
-    // The first login bonus follows the first help pager; the game runs once its result closes.
+    // The first login bonus follows the first help pager, and the game runs
+    // beneath the calendar and its result: food falls and is saved.
     auto* calendar = dynamic_cast<LoginBonusPop*>(main->getChildByTag(MainLayer::TAG_POP_LOGIN));
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->getDay(), 1);
-    EXPECT_FALSE(main->running);
+    EXPECT_TRUE(main->running);
+    auto* esa = dynamic_cast<EsaController*>(main->getChildByTag(MainLayer::TAG_ESA));
+    ASSERT_NE(esa, nullptr);
+    const int before = esa->count;
     runSeconds(3);
+    EXPECT_GT(esa->count, before);
+    EXPECT_EQ(dm().getFoodNormal(), esa->count);
     auto* result = dynamic_cast<LoginBonusResultPop*>(main->getChildByTag(MainLayer::TAG_POP_LOGIN));
     ASSERT_NE(result, nullptr);
     result->startClosePopup(1);

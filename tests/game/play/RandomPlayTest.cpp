@@ -488,8 +488,10 @@ private:
                 return "experience " + std::to_string(gauge->exp) + " of " + std::to_string(gauge->capacity);
         // Nothing holds the screen for a good while: the game must run.
         const double now = engine::Clock::instance().monotonic();
-        const bool free = !main->isScreenHeld() && !main->progressionBusy && !main->leaving &&
-                          !backend_->isInBackground() && !engine::Director::getInstance()->isInTransition();
+        // The login calendar and its result stop the game without holding it.
+        const bool free = !main->isScreenHeld() && !main->getChildByTag(MainLayer::TAG_POP_LOGIN) &&
+                          !main->progressionBusy && !main->leaving && !backend_->isInBackground() &&
+                          !engine::Director::getInstance()->isInTransition();
         if (!free || main->running) {
             heldSince_ = -1;
         } else if (heldSince_ < 0) {
