@@ -134,17 +134,18 @@ TEST_F(MainLayerTest, FirstPlayRunsOpeningStoryHelpThenTheGame)
     help->closeCallback(true);
     help->removeFromParent(); // as the pager does after its callback
     // The first login bonus follows the first help pager, and the game runs
-    // beneath the calendar and its result: food falls and is saved.
+    // beneath the calendar: the food's fall timer runs, until the result
+    // opens and stops the game as every popup does.
     auto* calendar = dynamic_cast<LoginBonusPop*>(main->getChildByTag(MainLayer::TAG_POP_LOGIN));
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->getDay(), 1);
-    EXPECT_TRUE(main->running);
     auto* esa = dynamic_cast<EsaController*>(main->getChildByTag(MainLayer::TAG_ESA));
     ASSERT_NE(esa, nullptr);
-    const int before = esa->count;
-    runSeconds(3);
-    EXPECT_GT(esa->count, before);
-    EXPECT_EQ(dm().getFoodNormal(), esa->count);
+    runSeconds(2);
+    ASSERT_EQ(main->getChildByTag(MainLayer::TAG_POP_LOGIN), calendar);
+    EXPECT_TRUE(main->running);
+    EXPECT_TRUE(esa->isScheduled(EsaController::SCHEDULE_FALL));
+    runSeconds(1);
     auto* result = dynamic_cast<LoginBonusResultPop*>(main->getChildByTag(MainLayer::TAG_POP_LOGIN));
     ASSERT_NE(result, nullptr);
     result->startClosePopup(1);
