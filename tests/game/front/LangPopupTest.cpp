@@ -56,23 +56,21 @@ TEST(LangPopupColumn, ButtonsFollowTheSwitchesAndStepDown)
         EXPECT_FLOAT_EQ(LangPopup::buttonY(c.index, c.count), c.y) << c.index << "/" << c.count;
 }
 
-TEST_F(LangPopupTest, ChoosingEnglishOnTheTitleSwitchesTextsFontAndPicture)
+TEST_F(LangPopupTest, ChoosingEnglishSwitchesTextsFontAndTheTitlePicture)
 {
     TitleLayer* title = showTitle();
     ASSERT_NE(title, nullptr);
     const std::string chineseTitle = ParamLoader::getParamText(78);
     const std::string chineseFont = ParamLoader::getFontName();
 
-    auto* button = title->getChildByTag(TitleLayer::TAG_LANG_BUTTON);
-    ASSERT_NE(button, nullptr);
+    // Nothing on the title opens the popup; its opener still builds it.
     runSeconds(1.1); // the title takes taps now
-    tap(button->getPosition());
+    title->showLangPop();
     runSeconds(1.0);
     auto* pop = dynamic_cast<LangPopup*>(title->getChildByTag(TitleLayer::TAG_LANG_POPUP));
     ASSERT_NE(pop, nullptr);
     EXPECT_EQ(pop->getLocalZOrder(), TitleLayer::Z_POPUP);
     EXPECT_TRUE(title->isStart());
-    EXPECT_EQ(director->getSceneStack().size(), 1u) << "the button does not start the game";
 
     engine::Node* english = pop->getPopup()->getChildByTag(LangPopup::TAG_LANG_BUTTON + 1);
     engine::Node* japanese = pop->getPopup()->getChildByTag(LangPopup::TAG_LANG_BUTTON + 0);

@@ -313,7 +313,7 @@ private:
         }
         runner_->execute("wait 7");
         // Mostly straight on to the main screen; now and then the title is
-        // left to the random player (its language popup lives there).
+        // left to the random player (its privacy page lives there).
         if (pick(4)) runner_->execute("tap 375 700");
         return {};
     }
