@@ -155,11 +155,15 @@ def stages_1_to_8(s, start_exp=0):
 
 
 def visitor(s, prefix):
-    """A video becomes ready: the info visitor, long due, walks in; its offer
-    is taken and the video watched for its gems."""
+    """A video becomes ready and the game starts again (the settings popup
+    opened and closed): the info visitor, long due, walks in; its offer is
+    taken and the video watched for its gems."""
     s.say(f"dump state {prefix}_visitor_state.json")
     s.say("host video ready")
-    s.say("wait 4")
+    s.say("tapnode /-1/4/3")
+    s.say("wait 1")
+    s.say("tapnode /-1/21/300/301/4")
+    s.say("wait 4.5")
     s.say(f"dump tree {prefix}_visitor.json")
     s.say(f"tap {W / 2 - 187:.1f} {H / 2 - 366:.1f}")
     s.say("wait 0.6")
