@@ -77,6 +77,7 @@ TEST_F(LangPopupTest, ChoosingEnglishSwitchesTextsFontAndTheTitlePicture)
     ASSERT_NE(english, nullptr);
     ASSERT_NE(japanese, nullptr);
     EXPECT_EQ(english->getPosition(), Vec2(pop->getPopup()->getContentSize().width / 2, 1010));
+    EXPECT_EQ(dynamic_cast<engine::Button*>(english)->getTitleFontName(), "") << "the default font";
     tap(onScreen(pop, english));
     tap(onScreen(pop, japanese)); // during the close: ignored
     EXPECT_EQ(dm().getLanguage(), 1);
