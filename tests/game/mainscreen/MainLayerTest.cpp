@@ -4,11 +4,13 @@
 // turns requests into popups and resumes.
 #include "game/mainscreen/MainLayer.h"
 
+#include "game/dressgacha/ShopButton.h"
 #include "game/frame/GameConst.h"
 #include "game/front/HelpPop.h"
 #include "game/mainscreen/CharaMini.h"
 #include "game/mainscreen/EsaController.h"
 #include "game/mainscreen/ExpCounter.h"
+#include "game/mainscreen/MenuLayer.h"
 #include "game/rewards/EvolutionPop.h"
 #include "game/rewards/GetPop.h"
 #include "game/rewards/LoginBonusPop.h"
@@ -17,6 +19,7 @@
 
 #include "engine/io/Plist.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/text/Label.h"
 
 #include "tests/support/GameFixture.h"
 
@@ -148,6 +151,13 @@ TEST_F(MainLayerTest, FirstPlayRunsOpeningStoryHelpThenTheGame)
     runSeconds(1);
     auto* result = dynamic_cast<LoginBonusResultPop*>(main->getChildByTag(MainLayer::TAG_POP_LOGIN));
     ASSERT_NE(result, nullptr);
+    // The menu's gem balloon already shows the day's gem.
+    engine::Node* shop = main->getChildByTag(MainLayer::TAG_MENU)->getChildByTag(MenuLayer::TAG_SHOP);
+    auto* count = dynamic_cast<engine::Label*>(
+        shop->getChildByTag(ShopButton::TAG_BALLOON)->getChildByTag(ShopButton::TAG_COUNT));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->getString(), std::to_string(dm().getItemGem()));
+    EXPECT_EQ(dm().getItemGem(), INIT_ITEM_GEM + 1);
     result->startClosePopup(1);
     runSeconds(0.5);
     EXPECT_TRUE(main->running);
