@@ -27,25 +27,21 @@ foreach(line IN LISTS data_lines)
   file(GLOB data_files ${script_dir}/${line}/*)
   file(COPY ${data_files} DESTINATION ${WORK}/data)
 endforeach()
-execute_process(
-  COMMAND ${GAME} --headless --script ${SCRIPT} --data ${WORK}/data --assets ${ASSETS}
-          --time 1767225600 --tz UTC --seed 1 ${extra_args}
-  WORKING_DIRECTORY ${WORK}
-  RESULT_VARIABLE game_status)
-if(NOT game_status EQUAL 0)
-  message(FATAL_ERROR "the script failed (exit status ${game_status})")
-endif()
-file(STRINGS ${SCRIPT} then_lines REGEX "^# then: ")
-foreach(line IN LISTS then_lines)
-  string(REGEX REPLACE "^# then: " "" line "${line}")
+function(run_game script)
   execute_process(
-    COMMAND ${GAME} --headless --script ${script_dir}/${line} --data ${WORK}/data --assets ${ASSETS}
+    COMMAND ${GAME} --headless --script ${script} --data ${WORK}/data --assets ${ASSETS}
             --time 1767225600 --tz UTC --seed 1 ${extra_args}
     WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE game_status)
   if(NOT game_status EQUAL 0)
-    message(FATAL_ERROR "the script ${line} failed (exit status ${game_status})")
+    message(FATAL_ERROR "the script ${script} failed (exit status ${game_status})")
   endif()
+endfunction()
+run_game(${SCRIPT})
+file(STRINGS ${SCRIPT} then_lines REGEX "^# then: ")
+foreach(line IN LISTS then_lines)
+  string(REGEX REPLACE "^# then: " "" line "${line}")
+  run_game(${script_dir}/${line})
 endforeach()
 if(CHECKS)
   # Whether the scenario has checks: a checks file named after it (assets_walk

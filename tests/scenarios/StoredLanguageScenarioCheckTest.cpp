@@ -23,13 +23,6 @@ using nlohmann::json;
 using testsupport::childWithTag;
 using testsupport::scenarioDir;
 
-json title(const std::string& dump)
-{
-    const json tree = testsupport::loadScenarioDump(dump);
-    if (!tree.is_array() || tree.empty()) return json();
-    return childWithTag(tree.front(), InitScene::TAG_TITLE);
-}
-
 void collectTexts(const json& node, std::set<std::string>& out)
 {
     if (node.contains("text") && node["text"].is_string()) out.insert(node["text"].get<std::string>());
@@ -42,7 +35,7 @@ TEST(ScenarioCheck, stored_language)
 {
     if (scenarioDir().empty()) GTEST_SKIP() << "checked by the scenario test scenario.stored_language";
 
-    const json t = title("title_en.json");
+    const json t = testsupport::topLayer("title_en.json", "TitleLayer");
     ASSERT_EQ(t["class"], "TitleLayer");
     EXPECT_EQ(childWithTag(t, TitleLayer::TAG_TITLE_IMAGE)["picture"], "title-and_en.png");
     std::set<int> tags;
