@@ -57,7 +57,7 @@ public:
     static constexpr float COUNT_H = 35.0f;
     static constexpr float FONT_SIZE_COUNT = 30.0f;
     static constexpr float SALE_DX = 40.0f;
-    static constexpr float SALE_DY = 30.0f;
+    static constexpr float SALE_DY = 60.0f;
     static constexpr float SALE_SCALE = 0.7f;
     static constexpr float SALE_TEXT_DY = 6.0f;
     static constexpr float FONT_SIZE_SALE = 20.0f;
