@@ -102,13 +102,13 @@ public:
     {
         return dynamic_cast<host::ScriptedActivity&>(host::Services::activity());
     }
-    int gemsPaid() { return (dm().getItemGem() - kGems) / 3; }
-    int getPopsAsked() { return count(CUSTOM_EVENT_POP_GET_OPEN); }
     int children(Node* parent, int tag)
     {
         int n = 0;
-        for (Node* c : parent->getChildren())
-            n += c->getTag() == tag && !dynamic_cast<MMBasePopup*>(c)->isClosing();
+        for (Node* c : parent->getChildren()) {
+            auto* pop = dynamic_cast<MMBasePopup*>(c);
+            n += pop && c->getTag() == tag && !pop->isClosing();
+        }
         return n;
     }
     void tapButton(Node* n)
@@ -143,6 +143,27 @@ public:
     int closedPopups = 0;
 };
 
+// The host's answers, delivered on the next frame.
+void watched(RewardAnswerTest& t)
+{
+    t.video().answerVideo(host::VideoAnswer::Complete);
+    runFrames(2);
+}
+void posted(RewardAnswerTest& t)
+{
+    t.activity().answerPost(true);
+    runFrames(2);
+}
+// Rewards of 3 gems, and the item popups asked of the main screen.
+int gemsPaid(RewardAnswerTest& t)
+{
+    return (t.dm().getItemGem() - kGems) / 3;
+}
+int itemPopupsAsked(RewardAnswerTest& t)
+{
+    return t.count(CUSTOM_EVENT_POP_GET_OPEN);
+}
+
 const Reward kRewards[] = {
     {"SpecialFoodRefill", CUSTOM_EVENT_MOVIE_COMPLETE_EXPL_RECOVER,
      [](RewardAnswerTest& t) {
@@ -162,11 +183,7 @@ const Reward kRewards[] = {
          t.tapButton(c->getPopup()->getMenuButton(ExpLRecoverPop::TAG_MOVIE));
          ASSERT_TRUE(c->moviePending);
      },
-     [](RewardAnswerTest& t) {
-         t.video().answerVideo(host::VideoAnswer::Complete);
-         runFrames(2);
-     },
-     0.5, [](RewardAnswerTest& t) { return t.count(CUSTOM_EVENT_EXPL_MENU_RECOVER); },
+     watched, 0.5, [](RewardAnswerTest& t) { return t.count(CUSTOM_EVENT_EXPL_MENU_RECOVER); },
      [](RewardAnswerTest& t) { return t.children(t.part.get(), ExpLRecoverController::TAG_END_POP); }},
 
     {"InfoVisitorVideo", CUSTOM_EVENT_MOVIE_COMPLETE_INFO_CHARA,
@@ -174,24 +191,14 @@ const Reward kRewards[] = {
      [](RewardAnswerTest& t) {
          t.tapButton(t.infoButton(InfoCharaController::TAG_INFO_MOVIE_POP, InfoMoviePop::TAG_MOVIE));
      },
-     [](RewardAnswerTest& t) {
-         t.video().answerVideo(host::VideoAnswer::Complete);
-         runFrames(1);
-     },
-     0.5, [](RewardAnswerTest& t) { return t.gemsPaid(); },
-     [](RewardAnswerTest& t) { return t.getPopsAsked(); }},
+     watched, 0.5, gemsPaid, itemPopupsAsked},
 
     {"InfoVisitorPost", CUSTOM_EVENT_TWITTER_COMPLETE_INFOCHARA,
      [](RewardAnswerTest& t) { t.infoOffer(false); },
      [](RewardAnswerTest& t) {
          t.tapButton(t.infoButton(InfoCharaController::TAG_INFO_SNS_POP, InfoSnsPop::TAG_SHARE));
      },
-     [](RewardAnswerTest& t) {
-         t.activity().answerPost(true);
-         runFrames(1);
-     },
-     0.5, [](RewardAnswerTest& t) { return t.gemsPaid(); },
-     [](RewardAnswerTest& t) { return t.getPopsAsked(); }},
+     posted, 0.5, gemsPaid, itemPopupsAsked},
 
     {"AdVisitorVideo", CUSTOM_EVENT_MOVIE_COMPLETE_AD_CHARA,
      [](RewardAnswerTest& t) {
@@ -208,12 +215,7 @@ const Reward kRewards[] = {
      [](RewardAnswerTest& t) {
          t.tapButton(t.infoButton(AdCharaController::TAG_AD_MOVIE_POP, AdCharaMoviePop::TAG_MOVIE));
      },
-     [](RewardAnswerTest& t) {
-         t.video().answerVideo(host::VideoAnswer::Complete);
-         runFrames(1);
-     },
-     0.5, [](RewardAnswerTest& t) { return t.gemsPaid(); },
-     [](RewardAnswerTest& t) { return t.getPopsAsked(); }},
+     watched, 0.5, gemsPaid, itemPopupsAsked},
 
     // A play paid by a video spends one of the two video plays.
     {"GachaVideoPlay", CUSTOM_EVENT_MOVIE_COMPLETE_GACHA,
@@ -232,11 +234,7 @@ const Reward kRewards[] = {
          t.as<GachaLayer>()->getPlayButton()->onPlayTap();
          ASSERT_TRUE(t.as<GachaLayer>()->getPlayButton()->isMoviePending());
      },
-     [](RewardAnswerTest& t) {
-         t.video().answerVideo(host::VideoAnswer::Complete);
-         runFrames(2);
-     },
-     8.0, [](RewardAnswerTest& t) { return 2 - t.dm().getGachaMovieCount(); },
+     watched, 8.0, [](RewardAnswerTest& t) { return 2 - t.dm().getGachaMovieCount(); },
      [](RewardAnswerTest& t) {
          return t.closedPopups + t.children(t.part.get(), GachaLayer::TAG_RESULT_POP);
      },
@@ -259,13 +257,8 @@ const Reward kRewards[] = {
          runSeconds(0.6);
          ASSERT_TRUE(shop->getMovieButton()->movieReady);
      },
-     [](RewardAnswerTest& t) { t.tapButton(t.as<ShopPopup>()->getMovieButton()->getButton()); },
-     [](RewardAnswerTest& t) {
-         t.video().answerVideo(host::VideoAnswer::Complete);
-         runFrames(2);
-     },
-     0.5, [](RewardAnswerTest& t) { return t.gemsPaid(); },
-     [](RewardAnswerTest& t) { return t.getPopsAsked(); }},
+     [](RewardAnswerTest& t) { t.tapButton(t.as<ShopPopup>()->getMovieButton()->getButton()); }, watched, 0.5,
+     gemsPaid, itemPopupsAsked},
 
     {"EvolutionVideo", CUSTOM_EVENT_MOVIE_COMPLETE_EVOLUTION_POP,
      [](RewardAnswerTest& t) {
@@ -281,12 +274,7 @@ const Reward kRewards[] = {
      [](RewardAnswerTest& t) {
          t.tapButton(t.as<EvolutionPop>()->getPopup()->getChildByTag(EvolutionPop::TAG_MOVIE));
      },
-     [](RewardAnswerTest& t) {
-         t.video().answerVideo(host::VideoAnswer::Complete);
-         runFrames(1);
-     },
-     0.5, [](RewardAnswerTest& t) { return t.gemsPaid(); },
-     [](RewardAnswerTest& t) { return t.getPopsAsked(); }},
+     watched, 0.5, gemsPaid, itemPopupsAsked},
 
     {"PettingPost", CUSTOM_EVENT_TWITTER_COMPLETE_NADENADE,
      [](RewardAnswerTest& t) {
@@ -296,12 +284,7 @@ const Reward kRewards[] = {
          pop->startShowPopup();
          runSeconds(0.5);
      },
-     [](RewardAnswerTest& t) { t.as<NadeNadePop>()->onShare(); },
-     [](RewardAnswerTest& t) {
-         t.activity().answerPost(true);
-         runFrames(1);
-     },
-     0.5, [](RewardAnswerTest& t) { return t.gemsPaid(); },
+     [](RewardAnswerTest& t) { t.as<NadeNadePop>()->onShare(); }, posted, 0.5, gemsPaid,
      [](RewardAnswerTest& t) { return t.children(t.part.get(), NadeNadePop::TAG_GET_POP); }},
 };
 
