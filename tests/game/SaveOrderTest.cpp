@@ -6,6 +6,7 @@
 // with their contents as written.
 #include "game/dressgacha/GachaLayer.h"
 #include "game/dressgacha/GachaPlayButton.h"
+#include "game/dressgacha/IAPController.h"
 #include "game/dressgacha/InAppPurchaseForCustom.h"
 #include "game/dressgacha/ShopMovieAdButton.h"
 #include "game/dressgacha/ShopPopup.h"
@@ -15,6 +16,7 @@
 
 #include "engine/base/MainQueue.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "host/scripted/ScriptedPurchasePlugin.h"
 
@@ -227,6 +229,12 @@ const Step kSteps[] = {
     // shop hears of the purchase.
     {"Purchase",
      [](SaveOrderTest& t) {
+         // The store's product list, also where the built assets lack it.
+         auto& files = FileUtils::getInstance();
+         auto paths = files.getSearchPaths();
+         paths.push_back(std::string(AMBREVALE_SOURCE_DIR) + "/assets");
+         files.setSearchPaths(paths);
+         IAPController::destroyInstance(); // the plug-in reads the list when it starts
          t.purchase = InAppPurchaseForCustom::create();
          ASSERT_TRUE(t.purchase);
          MainQueue::instance().drain();
