@@ -132,7 +132,8 @@ public:
             info->touchBegan(info->getChara(info->getCharaIndex())->getCharaPos(InfoChara::CHARA_WALK)));
         runSeconds(0.5);
     }
-    Node* infoButton(int popupTag, int buttonTag)
+    // A button of a visitor's offer popup.
+    Node* popupButton(int popupTag, int buttonTag)
     {
         auto* pop = dynamic_cast<MMBasePopup*>(host->getChildByTag(popupTag));
         return pop ? pop->getPopup()->getChildByTag(buttonTag) : nullptr;
@@ -189,14 +190,14 @@ const Reward kRewards[] = {
     {"InfoVisitorVideo", CUSTOM_EVENT_MOVIE_COMPLETE_INFO_CHARA,
      [](RewardAnswerTest& t) { t.infoOffer(true); },
      [](RewardAnswerTest& t) {
-         t.tapButton(t.infoButton(InfoCharaController::TAG_INFO_MOVIE_POP, InfoMoviePop::TAG_MOVIE));
+         t.tapButton(t.popupButton(InfoCharaController::TAG_INFO_MOVIE_POP, InfoMoviePop::TAG_MOVIE));
      },
      watched, 0.5, gemsPaid, itemPopupsAsked},
 
     {"InfoVisitorPost", CUSTOM_EVENT_TWITTER_COMPLETE_INFOCHARA,
      [](RewardAnswerTest& t) { t.infoOffer(false); },
      [](RewardAnswerTest& t) {
-         t.tapButton(t.infoButton(InfoCharaController::TAG_INFO_SNS_POP, InfoSnsPop::TAG_SHARE));
+         t.tapButton(t.popupButton(InfoCharaController::TAG_INFO_SNS_POP, InfoSnsPop::TAG_SHARE));
      },
      posted, 0.5, gemsPaid, itemPopupsAsked},
 
@@ -213,7 +214,7 @@ const Reward kRewards[] = {
          runSeconds(0.5);
      },
      [](RewardAnswerTest& t) {
-         t.tapButton(t.infoButton(AdCharaController::TAG_AD_MOVIE_POP, AdCharaMoviePop::TAG_MOVIE));
+         t.tapButton(t.popupButton(AdCharaController::TAG_AD_MOVIE_POP, AdCharaMoviePop::TAG_MOVIE));
      },
      watched, 0.5, gemsPaid, itemPopupsAsked},
 
@@ -294,6 +295,7 @@ TEST_P(RewardAnswerTest, AnAnswerSentAgainPaysNothingMore)
     r.build(*this);
     ASSERT_TRUE(part);
     r.start(*this);
+    ASSERT_FALSE(HasFatalFailure());
     writes.clear();
     r.answer(*this);
     runSeconds(r.settle);
@@ -316,6 +318,7 @@ TEST_P(RewardAnswerTest, AnAnswerWithNothingStartedPaysNothing)
     const Reward& r = GetParam();
     r.build(*this);
     ASSERT_TRUE(part);
+    ASSERT_FALSE(HasFatalFailure());
     writes.clear();
     director->getEventDispatcher()->dispatchCustomEvent(r.event, Value(true));
     runFrames(1);
