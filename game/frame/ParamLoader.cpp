@@ -81,6 +81,14 @@ std::string getLocalizedFileName(const std::string& base)
     return base + getLocalizedSuffix(getLocaLizedLanguageWithDB());
 }
 
+std::string getLocalizedPictureName(const std::string& pattern)
+{
+    std::string name = pattern;
+    const size_t at = name.find("%s");
+    if (at != std::string::npos) name.replace(at, 2, getLocalizedSuffix(getLocaLizedLanguageWithDB()));
+    return name;
+}
+
 // --- caches
 
 ParamLoader::Rows ParamLoader::_arrParamText;

@@ -10,6 +10,7 @@
 #include "engine/ui/Widget.h"
 #include "game/frame/AudioEngineMN.h"
 #include "game/frame/InitScene.h"
+#include "game/frame/ParamLoader.h"
 #include "game/toolkit/MMUI.h"
 
 #include <utility>
@@ -285,6 +286,16 @@ Button* MMBasePopup::attachCloseButton(RefPtr<Button> button, std::function<void
     });
     getPopup()->addChild(button, z, tag);
     return button.get();
+}
+
+Sprite* MMBasePopup::addPopupOverlay(const std::string& name, int z)
+{
+    Sprite* picture = getPopup();
+    if (!picture) return nullptr;
+    RefPtr<Sprite> over = MMUI::createSprite(getLocalizedPictureName(name), Vec2(0, 0), Vec2(0, 0));
+    if (!over) return nullptr;
+    picture->addChild(over, z);
+    return over.get();
 }
 
 void MMBasePopup::showCloseButtonAction(float delay, bool useDefaultTag, int tag)

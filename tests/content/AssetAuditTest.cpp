@@ -130,6 +130,19 @@ std::map<std::string, std::function<std::vector<std::string>()>> patterns()
     auto fixed = [](const char* pattern, std::vector<int> values) {
         return [=] { return numbered(pattern, values); };
     };
+    // A picture with words, drawn once per language: the suffixes of the
+    // tables for every language this build offers.
+    auto languages = [](const char* pattern) {
+        return [=] {
+            std::vector<std::string> out;
+            for (const char* suffix : {"_jp", "_en", "_zh-Hans", "_zh-Hant", "_kr"}) {
+                char buf[128];
+                std::snprintf(buf, sizeof buf, pattern, suffix);
+                out.push_back(buf);
+            }
+            return out;
+        };
+    };
     // The table values a "%s" pattern is filled with: db_stage_param kinds,
     // stages 1..11 (the bonus music is read from stage 1 only).
     auto stageNames = [](std::vector<int> kinds, const char* ext) {
@@ -147,7 +160,12 @@ std::map<std::string, std::function<std::vector<std::string>()>> patterns()
         {"dress_icon%02d.png", fixed("dress_icon%02d.png", range(1, DRESS_NUM))},
         {"end_%02d.png", fixed("end_%02d.png", range(1, MAX_ENDING + 1))},
         {"mai_ui_lock_%02d.png", fixed("mai_ui_lock_%02d.png", range(1, 5))}, // the pieces of a book lock
-        {"help_%02d.png", fixed("help_%02d.png", {1, 2, 3, 5})}, // page 4 is never shown
+        {"help_%02d.png", fixed("help_%02d.png", {1, 2, 3, 5})},              // page 4 is never shown
+        {"pop_M_login%s.png", languages("pop_M_login%s.png")},
+        {"pop_M_login2%s.png", languages("pop_M_login2%s.png")},
+        {"popup_m_clear%s.png", languages("popup_m_clear%s.png")},
+        {"popup_m_cloud%s.png", languages("popup_m_cloud%s.png")},
+        {"popup_m_get%s.png", languages("popup_m_get%s.png")},
         {"gacha_tama_%02d.png", fixed("gacha_tama_%02d.png", range(1, 5))},
         {"main_ui_EXP_up_%d.png", fixed("main_ui_EXP_up_%d.png", range(0, 3))},
         {"bonus_count_%d.png", fixed("bonus_count_%d.png", range(0, 9))},
