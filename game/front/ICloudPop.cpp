@@ -38,7 +38,7 @@ void ICloudPop::initPopup()
     setBackLayerColor(engine::Color4B(0, 0, 0, 150));
     engine::Sprite* picture = setPopup(IMG_POPUP, false, SHOW_TYPE_SCALE, 0);
     if (!picture) return;
-    addPopupOverlay(IMG_OVERLAY, Z_OVERLAY);
+    addPopupOverlay(getLocalizedPictureName(IMG_OVERLAY, getLocaLizedLanguageWithDB()), Z_OVERLAY);
 }
 
 void ICloudPop::initContents()

@@ -12,9 +12,9 @@
 class ICloudPop : public MMBasePopup {
 public:
     static constexpr const char* IMG_POPUP = "popup_m.png";
-    // Laid over the popup with addPopupOverlay: its title ribbon holds words,
-    // so there is one picture per language.
-    static constexpr const char* IMG_OVERLAY = "popup_m_cloud%s.png";
+    // Laid over the popup: its title ribbon holds words, so there is one
+    // picture per language (getLocalizedPictureName).
+    static constexpr const char* IMG_OVERLAY = "popup_m_cloud";
     static constexpr int Z_OVERLAY = 10;
     static constexpr int Z_TEXT = 30;
     static constexpr int TAG_CLOSE = 1;

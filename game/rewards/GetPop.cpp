@@ -31,7 +31,7 @@ void GetPop::initPopup()
 {
     setBackLayerColor(Color4B(0, 0, 0, 150));
     setPopup(IMG_POPUP, false, SHOW_TYPE_SCALE, 0);
-    addPopupOverlay(IMG_OVERLAY, Z_OVERLAY);
+    addPopupOverlay(getLocalizedPictureName(IMG_OVERLAY, getLocaLizedLanguageWithDB()), Z_OVERLAY);
 }
 
 void GetPop::initIcon()

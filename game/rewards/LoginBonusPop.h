@@ -13,9 +13,9 @@
 class LoginBonusPop : public MMBasePopup {
 public:
     static constexpr const char* IMG_POPUP = "popup_m.png";
-    // Laid over the popup with addPopupOverlay: its title ribbon holds words,
-    // so there is one picture per language.
-    static constexpr const char* IMG_POPUP_OVER = "pop_M_login%s.png";
+    // Laid over the popup: its title ribbon holds words, so there is one
+    // picture per language (getLocalizedPictureName).
+    static constexpr const char* IMG_POPUP_OVER = "pop_M_login";
     static constexpr const char* IMG_FRAME = "login_frame.png";
     static constexpr const char* IMG_STAMP = "login_get.png";
     static constexpr const char* IMG_ITEM_MEDAL = "item_gacha.png";

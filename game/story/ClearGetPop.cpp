@@ -48,7 +48,7 @@ void ClearGetPop::initPopup()
     setBackLayerColor(Color4B(0, 0, 0, 150));
     Sprite* picture = setPopup(IMG_POPUP, false, SHOW_TYPE_SCALE, 0);
     if (!picture) return;
-    addPopupOverlay(IMG_OVERLAY, Z_OVERLAY);
+    addPopupOverlay(getLocalizedPictureName(IMG_OVERLAY, getLocaLizedLanguageWithDB()), Z_OVERLAY);
 }
 
 void ClearGetPop::initIcon()

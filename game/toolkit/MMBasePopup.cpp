@@ -10,7 +10,6 @@
 #include "engine/ui/Widget.h"
 #include "game/frame/AudioEngineMN.h"
 #include "game/frame/InitScene.h"
-#include "game/frame/ParamLoader.h"
 #include "game/toolkit/MMUI.h"
 
 #include <utility>
@@ -292,7 +291,7 @@ Sprite* MMBasePopup::addPopupOverlay(const std::string& name, int z)
 {
     Sprite* picture = getPopup();
     if (!picture) return nullptr;
-    RefPtr<Sprite> over = MMUI::createSprite(getLocalizedPictureName(name), Vec2(0, 0), Vec2(0, 0));
+    RefPtr<Sprite> over = MMUI::createSprite(name, Vec2(0, 0), Vec2(0, 0));
     if (!over) return nullptr;
     picture->addChild(over, z);
     return over.get();

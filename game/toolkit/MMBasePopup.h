@@ -111,10 +111,8 @@ public:
     engine::Button* addCloseButton(int result, int z, int tag);
     engine::Button* addCloseButton(const engine::Vec2& pos, int result, int z, int tag);
     engine::Button* addCloseButton(std::function<void()> onPress, int z, int tag);
-    // A picture laid over the popup's picture at its bottom-left corner (the
-    // popup's title and decoration); a "%s" in name takes the language's
-    // suffix (getLocalizedPictureName), for a picture with words in it.
-    // Null when the popup has no picture.
+    // A picture file laid over the popup's picture at its bottom-left corner
+    // (the popup's title and decoration). Null when the popup has no picture.
     engine::Sprite* addPopupOverlay(const std::string& name, int z);
     // The close button flies in after delay: the default one, or the
     // picture's child with tag when useDefaultTag is false.

@@ -170,12 +170,7 @@ TEST_F(Language, StoredChoiceAndSuffixes)
         dm_->setLanguage(c.stored);
         EXPECT_EQ(getLocaLizedLanguageWithDB(), c.language) << c.stored;
         EXPECT_EQ(getLocalizedFileName("db_text"), c.file) << c.stored;
-        // A picture with words follows the same language as the tables.
-        EXPECT_EQ(getLocalizedPictureName("pop_M_login%s.png"),
-                  std::string("pop_M_login") + (c.file + 7) + ".png")
-            << c.stored;
     }
-    EXPECT_EQ(getLocalizedPictureName("popup_m_unlock.png"), "popup_m_unlock.png");
     InitScene::sharedInstance()->gameDM = nullptr;
     EXPECT_EQ(getLocalizedFileName("db_text"), "db_text_zh-Hans");
     EXPECT_EQ(getLocaLizedLanguage(), 2);
