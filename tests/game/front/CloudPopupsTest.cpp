@@ -142,7 +142,7 @@ TEST_F(CloudPopupsTest, TheTitleRibbonIsDrawnInThePlayersLanguage)
     const std::pair<int, const char*> cases[] = {
         {1, "popup_m_cloud_en.png"}, {4, "popup_m_cloud_kr.png"},
         {0, "popup_m_cloud_jp.png"}, {-1, "popup_m_cloud_zhs.png"}, // no choice yet: the build's language
-        {5, "popup_m_cloud_en.png"}, // switched off: English, as the tables
+        {5, "popup_m_cloud_en.png"},                                // switched off: English, as the tables
     };
     for (const auto& [language, picture] : cases) {
         SCOPED_TRACE(language);
