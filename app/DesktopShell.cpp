@@ -16,12 +16,18 @@ void DesktopShell::install(engine::SdlBackend& backend)
     if (s.videoAds) s.videoAds->setPresenter(ads_);
     if (s.nativeAds) s.nativeAds->setPresenter(nativeAd_);
     if (s.purchase) s.purchase->setPresenter(store_);
-    if (s.activity) s.activity->setVibrateHook([&backend](int ms) { backend.shakeWindow(ms); });
+    if (s.activity) {
+        s.activity->setVibrateHook([&backend](int ms) { backend.shakeWindow(ms); });
+        // A phone would open its share sheet; here the player is shown the file.
+        s.activity->setPostedHook(
+            [this](const std::string& where) { banner_.show("Posted: saved as " + where); });
+    }
     backend.setFrameHook([this] { frame(); });
 }
 
 void DesktopShell::frame()
 {
+    saveFailures_.check();
     const int64_t now = engine::Clock::instance().wallSecondsInt();
     // A clock moved back by the player must not hold the reminders up.
     if (now < nextPoll_ && nextPoll_ - now <= kNotificationPoll) return;

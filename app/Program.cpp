@@ -99,6 +99,11 @@ bool takeDataFolder(engine::DataFolderLock& lock)
         std::cerr << "ambrevale: " << lock.error() << "\n";
         return false;
     }
+    if (lock.unwritable()) {
+        // Played all the same: the game says at the first failed save.
+        std::cerr << "ambrevale: " << lock.error() << "\n";
+        return true;
+    }
     engine::atomicfile::removeStrays(dataDir);
     return true;
 }

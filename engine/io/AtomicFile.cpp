@@ -58,6 +58,7 @@ void countWritten(const std::string& path)
     {
         std::lock_guard<std::mutex> lock(tallyMutex());
         ++theTally().written;
+        theTally().lastFailed = false;
     }
     std::function<void(const std::string&)> hook;
     {
@@ -74,6 +75,7 @@ bool failed(const std::string& message)
     std::lock_guard<std::mutex> lock(tallyMutex());
     ++theTally().failed;
     theTally().lastFailure = message;
+    theTally().lastFailed = true;
     return false;
 }
 

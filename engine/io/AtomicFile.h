@@ -52,6 +52,7 @@ struct Tally {
     uint64_t written = 0;
     uint64_t failed = 0;
     std::string lastFailure; // "cannot save PATH: why"
+    bool lastFailed = false; // the latest write failed
 };
 // The writes of this process so far.
 Tally tally();

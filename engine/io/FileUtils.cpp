@@ -48,6 +48,20 @@ bool insideARoot(const std::string& path, const std::vector<std::string>& realRo
     return false;
 }
 
+// True when the absolute `path`, as spelt (dots resolved, no link followed),
+// lies inside one of the folders; touches nothing on disk.
+bool namedInsideARoot(const std::string& path, const std::vector<std::string>& roots,
+                      const std::vector<std::string>& realRoots)
+{
+    const std::string spelt = std::filesystem::path(path).lexically_normal().string();
+    auto under = [&](const std::vector<std::string>& list) {
+        for (const auto& root : list)
+            if (!root.empty() && spelt.compare(0, root.size(), root) == 0) return true;
+        return false;
+    };
+    return under(roots) || under(realRoots);
+}
+
 std::string absoluteDir(const std::string& dir)
 {
     std::error_code ec;
@@ -171,6 +185,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const
         return std::string();
     };
     if (name.front() == '/') {
+        // Judged by its spelling first: nothing outside the asset folders is
+        // even looked at, so an answer never tells what exists there.
+        if (!namedInsideARoot(name, roots, realRoots)) return refuse();
         if (!isRegularFile(name)) return {};
         return insideARoot(name, realRoots) ? name : refuse();
     }

@@ -122,6 +122,11 @@ std::optional<Image> ImageIO::decode(const uint8_t* data, size_t size, std::stri
     return img;
 }
 
+void ImageIO::releaseThreadState()
+{
+    SDL_TLSCleanup();
+}
+
 namespace {
 
 struct PngSource {

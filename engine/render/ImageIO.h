@@ -30,6 +30,11 @@ public:
     // An asset name (through the search paths) or an existing absolute path.
     static std::optional<Image> load(const std::string& nameOrPath, std::string* whyNot = nullptr);
 
+    // Frees what the decoders keep for the calling thread (the reason of a
+    // failed decode is held per thread). A thread of our own that decoded
+    // calls it before it ends: the library frees it only for its own threads.
+    static void releaseThreadState();
+
     // Writes a file at `path`; false (and logged) on failure.
     static bool savePNG(const Image& image, const std::string& path);
     static bool saveJPEG(const Image& image, const std::string& path, int quality = 90);

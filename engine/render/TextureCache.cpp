@@ -185,7 +185,12 @@ void TextureCache::addImageAsync(const std::string& name, std::function<void(Tex
         // Cached pictures go through the loader too, so that completions keep
         // the order of the requests.
         impl_->jobs.push_back(std::move(job));
-        if (!impl_->loader.joinable()) impl_->loader = std::thread([this] { impl_->run(); });
+        if (!impl_->loader.joinable()) {
+            impl_->loader = std::thread([this] {
+                impl_->run();
+                ImageIO::releaseThreadState();
+            });
+        }
     }
     impl_->wake.notify_one();
 }

@@ -73,6 +73,9 @@ inline constexpr int INIT_ITEM_GEM = 5;
 inline constexpr int INIT_ITEM_MEDAL = 0;
 inline constexpr int MAX_ITEM_GEM = 9999;
 inline constexpr int MAX_ITEM_MEDAL = 99999;
+// Rewards pass the caps above, but no play reaches this many gems or medals:
+// a stored count is read within 0 and this.
+inline constexpr int MAX_ITEM_HELD = 999999999;
 inline constexpr int MAX_CHARA_TAP_COUNT = 999999999;
 inline constexpr int COUNT_GACHA_MOVIE_REWARD = 2;
 inline constexpr std::array<float, 1> EX_STORY_MEMORI_PER = {0.5f};
@@ -104,6 +107,12 @@ inline constexpr int CLEAR_MEDAL_NUM = 5000;
 // --- Timers and intervals.
 inline constexpr float SEC_SP_ESA_TIME = 3600.0f;
 inline constexpr int HOUR_GACHA_RCOVER = 3;
+// Timer starts are read within the epoch and the end of the year 9999, the
+// clock's own range, so no stored start can overflow a difference with now.
+inline constexpr int64_t TIMER_START_MAX = 253402300799;
+// The gacha's stamps run far below the int limit: one found above it (or
+// below 0) at start-up is numbered afresh before play can step it further.
+inline constexpr int GACHA_STAMP_MAX = 1 << 30;
 // One piece of food falls this often while the floor has room.
 inline constexpr float SEC_ESA_FALL_TIME = 2.5f;
 

@@ -73,6 +73,7 @@ bool GameDM::init()
     settle(Map::Main, FILE_MAIN, mainState);
     settle(Map::Sub, FILE_SUB, subState);
     settle(Map::Game, FILE_GAME, gameState);
+    renumberGachaStamps();
     return true;
 }
 

@@ -145,6 +145,13 @@ public:
     void setEvolutionCount(int count);
     void initEvolutionCount();
 
+    // The stage whose first story an evolution still owes (0: none): saved
+    // with the new stage, cleared in the save that records the story and its
+    // evolution count, so that a start between the two takes the story up.
+    int getFirstStoryOwed() const;
+    void setFirstStoryOwed(int stage);
+    void initFirstStoryOwed();
+
     // Completion in percent: the normal stages with both stories reached and
     // the normal endings seen, out of STAGE_NORMAL + MAX_ENDING.
     int getCmpPer() const;
@@ -358,6 +365,9 @@ private:
     void writeDefault(const std::string& key);
     // The sub map's copy of the gacha's plays is the newer one.
     bool gachaPaidNewer() const;
+    // Stamps outside 0..GACHA_STAMP_MAX are numbered afresh, in saves that
+    // keep the record the newer copy whenever a kill falls between them.
+    void renumberGachaStamps();
 
     // The stored text of a key: the map's value, else the key's default.
     std::string text(Map m, const std::string& key) const;

@@ -35,6 +35,7 @@ constexpr Row ROWS[] = {
     {Map::Main, "UnlockForK", 0, Kind::Bool, 0},
     {Map::Main, "CharaComplete", 0, Kind::Int, 0},
     {Map::Main, "EvolutionCount", 0, Kind::Int, 0},
+    {Map::Main, "FirstStoryOwed", 0, Kind::Int, 0},
 
     {Map::Sub, "FoodNormalTimer", 0, Kind::Double, FOOD_NORMAL_TIMER_DEFAULT},
     {Map::Sub, "FoodNormal", 0, Kind::Int, 0},

@@ -2,6 +2,7 @@
 // each, kept in the order of the maps and their keys.
 #include "game/frame/GameDM.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/Numbers.h"
 
 #include <algorithm>
@@ -55,6 +56,10 @@ int GameDM::getEvolutionCount() const { return getInt(Map::Main, "EvolutionCount
 void GameDM::setEvolutionCount(int count) { setInt(Map::Main, "EvolutionCount", count); }
 void GameDM::initEvolutionCount() { writeDefault("EvolutionCount"); }
 
+int GameDM::getFirstStoryOwed() const { return std::clamp(getInt(Map::Main, "FirstStoryOwed"), 0, STAGE_ALL); }
+void GameDM::setFirstStoryOwed(int stage) { setInt(Map::Main, "FirstStoryOwed", stage); }
+void GameDM::initFirstStoryOwed() { writeDefault("FirstStoryOwed"); }
+
 int GameDM::getCmpPer() const
 {
     int count = 0;
@@ -91,12 +96,14 @@ int GameDM::getExp() const { return getInt(Map::Sub, "Experience"); }
 void GameDM::setExp(int exp) { setInt(Map::Sub, "Experience", exp); }
 void GameDM::initExp() { writeDefault("Experience"); }
 
-int GameDM::getItemGem() const { return getInt(Map::Sub, "ItemGem"); }
+// Read within what play can reach: a file that says less than none or more
+// than that gives neither a debt nor a fortune to spend.
+int GameDM::getItemGem() const { return std::clamp(getInt(Map::Sub, "ItemGem"), 0, MAX_ITEM_HELD); }
 void GameDM::setItemGem(int n) { setInt(Map::Sub, "ItemGem", n); }
 void GameDM::addItemGem(int n) { setItemGem(addSaturated(getItemGem(), n)); }
 void GameDM::initItemGem() { writeDefault("ItemGem"); }
 
-int GameDM::getItemMedal() const { return getInt(Map::Sub, "ItemMedal"); }
+int GameDM::getItemMedal() const { return std::clamp(getInt(Map::Sub, "ItemMedal"), 0, MAX_ITEM_HELD); }
 void GameDM::setItemMedal(int n) { setInt(Map::Sub, "ItemMedal", n); }
 void GameDM::addItemMedal(int n) { setItemMedal(addSaturated(getItemMedal(), n)); }
 void GameDM::initItemMedal() { writeDefault("ItemMedal"); }
@@ -244,13 +251,38 @@ bool GameDM::gachaPaidNewer() const
 }
 void GameDM::setGachaRecord(bool on, int count)
 {
-    const int stamp = std::max(getInt(Map::Sub, "GachaPaidStamp"), getInt(Map::Game, "GachaStamp")) + 1;
+    const int stamp =
+        addSaturated(std::max(getInt(Map::Sub, "GachaPaidStamp"), getInt(Map::Game, "GachaStamp")), 1);
     setBool(Map::Game, "GachaEnable", on);
     setInt(Map::Game, "GachaMovieCount", count);
     setInt(Map::Game, "GachaStamp", stamp);
     setBool(Map::Sub, "GachaPaidEnable", on);
     setInt(Map::Sub, "GachaPaidMovieCount", count);
     setInt(Map::Sub, "GachaPaidStamp", stamp);
+}
+
+void GameDM::renumberGachaStamps()
+{
+    const int paid = getInt(Map::Sub, "GachaPaidStamp");
+    const int settings = getInt(Map::Game, "GachaStamp");
+    auto inRange = [](int stamp) { return stamp >= 0 && stamp <= GACHA_STAMP_MAX; };
+    if (inRange(paid) && inRange(settings)) return;
+    engine::Log::warn("GameDM", "the gacha's stamps are out of range; they are numbered afresh");
+    const bool paidNewer = gachaPaidNewer();
+    const bool on = isGachaEnable();
+    const int count = getGachaMovieCount();
+    setGachaRecord(on, count);
+    setInt(Map::Game, "GachaStamp", 0);
+    setInt(Map::Sub, "GachaPaidStamp", 0);
+    // The older copy first: until the record's own file is written, its old
+    // stamp still outranks it, and both now hold the same plays.
+    if (paidNewer) {
+        saveGameData();
+        saveSubData();
+    } else {
+        saveSubData();
+        saveGameData();
+    }
 }
 
 bool GameDM::isGachaEnable() const

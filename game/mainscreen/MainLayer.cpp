@@ -256,6 +256,15 @@ void MainLayer::checkStart()
         showStoryOP();
         return;
     }
+    // An evolution left before its new stage's first story had closed: the
+    // story plays now, and its close pays what the evolution owed.
+    // Its gauge starts empty, as the evolution left it: the new stage was
+    // saved in a file of its own, before the emptied gauge.
+    if (dm && dm->getFirstStoryOwed() == stage) {
+        if (ExpCounter* counter = getExpCounter(); counter && counter->exp != 0) counter->reset();
+        showStoryStage(stage, 1);
+        return;
+    }
     playBGM();
     // A mark the gauge reached before the game was last left (killed before
     // its story or evolution was saved) is taken up again now.
@@ -457,6 +466,10 @@ void MainLayer::startEvolution(int newStage)
         // kill during the flash never gives the new stage a full gauge.
         dm->setCharaStageNow(stage);
         dm->initUnlockStoryNowStage();
+        // What the evolution owes the new stage (its first story, the story's
+        // record, the evolution count) is owed from this save on, whatever
+        // ends the game before the story has closed.
+        dm->setFirstStoryOwed(stage);
         dm->setExp(0);
         dm->saveMainData();
         dm->saveSubData();
@@ -575,8 +588,13 @@ void MainLayer::callbackCloseStory(int type)
                 AdController::showInterStitial(2);
             startGame();
         } else {
-            checkReviewPopShow();
+            // The evolution count goes to disk in the one save that records
+            // the story and clears what was owed: a kill before it owes them
+            // all again, one after it owes nothing.
+            if (stage != 1 && dm) dm->setEvolutionCount(dm->getEvolutionCount() + 1);
+            if (dm) dm->setFirstStoryOwed(0);
             setDBUnlockStage(stage, 0);
+            checkReviewPopShow();
         }
     }
     playBGM();
@@ -617,15 +635,10 @@ void MainLayer::setDBUnlockFork()
         CUSTOM_EVENT_MENU_DATA_CHECK_SHOW_NEW);
 }
 
+// The evolution count itself is added with the story's record (above).
 void MainLayer::checkReviewPopShow()
 {
-    if (stage != 1) {
-        if (GameDM* dm = InitScene::store()) {
-            dm->setEvolutionCount(dm->getEvolutionCount() + 1);
-            dm->saveMainData();
-        }
-        AdController::showInterStitial(0);
-    }
+    if (stage != 1) AdController::showInterStitial(0);
     startGame();
 }
 

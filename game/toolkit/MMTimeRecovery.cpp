@@ -3,7 +3,9 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
+#include "game/frame/GameConst.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -67,7 +69,10 @@ bool MMTimeRecovery::isTimerRunning() const
 
 int64_t MMTimeRecovery::loadTimeDB() const
 {
-    return engine::UserDefault::getInstance().getInt64ForKey(getKey(), 0);
+    // A start before the epoch or past the clock's range is damage: read
+    // within the range, so that now - start never overflows.
+    const int64_t stored = engine::UserDefault::getInstance().getInt64ForKey(getKey(), 0);
+    return std::clamp<int64_t>(stored, 0, TIMER_START_MAX);
 }
 
 void MMTimeRecovery::saveTimeDB(int64_t t)

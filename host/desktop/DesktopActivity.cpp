@@ -107,6 +107,7 @@ void DesktopActivity::postText(const std::string& text, const std::string& pictu
         if (ec) engine::Log::warn(TAG, "could not copy the share picture: " + ec.message());
     }
     engine::Log::info(TAG, "post " + n + " written to " + dir.string());
+    if (posted_) posted_((dir / (n + ".txt")).string());
     reportPost(true);
 }
 
@@ -127,6 +128,7 @@ bool DesktopActivity::shareScreenshot()
         return false;
     }
     engine::Log::info(TAG, "screenshot shared as " + target.string());
+    if (posted_) posted_(target.string());
     return true;
 }
 

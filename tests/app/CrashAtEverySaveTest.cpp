@@ -57,10 +57,10 @@ constexpr size_t kSpreadPoints = 4;
 const std::vector<std::string> kMaps = {"CV_data_main", "CV_data_sub", "CV_data_game"};
 // The keys that carry what was earned, spent or reached.
 const std::vector<std::string> kLedgerKeys = {
-    "CharaStageNow",   "CharaComplete",   "EvolutionCount",      "Experience",     "ItemGem",
-    "ItemMedal",       "FoodSpecial",     "ClearPending",        "LoginTimeT",     "LoginDays",
-    "GachaMovieCount", "LoginPaidTimeT",  "LoginPaidDays",       "GachaEnable",    "GachaStamp",
-    "GachaPaidStamp",  "GachaPaidEnable", "GachaPaidMovieCount", "PurchasePaidIds"};
+    "CharaStageNow",   "CharaComplete",   "EvolutionCount",      "Experience",      "ItemGem",
+    "ItemMedal",       "FoodSpecial",     "ClearPending",        "LoginTimeT",      "LoginDays",
+    "GachaMovieCount", "LoginPaidTimeT",  "LoginPaidDays",       "GachaEnable",     "GachaStamp",
+    "GachaPaidStamp",  "GachaPaidEnable", "GachaPaidMovieCount", "PurchasePaidIds", "FirstStoryOwed"};
 const std::vector<std::string> kLedgerFamilies = {"DressUnlock", "UnlockStory"};
 
 std::string readText(const fs::path& path)
@@ -376,6 +376,6 @@ TEST_P(CrashAtEverySave, LeavesAStateTheRunWentThrough)
 }
 INSTANTIATE_TEST_SUITE_P(Scenarios, CrashAtEverySave,
                          ::testing::Values("login_bonus", "visitors", "databook", "true_ending",
-                                           "special_food_shop", "gacha"));
+                                           "special_food_shop", "gacha", "new_stage_story"));
 
 } // namespace

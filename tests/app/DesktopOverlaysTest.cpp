@@ -85,6 +85,35 @@ TEST_F(DesktopOverlaysTest, ClosingEarlyCancels)
     EXPECT_EQ(completed, 0);
 }
 
+// Once the stand-in is gone, the very next tap belongs to the game again,
+// whether the video was closed early or watched to its end.
+TEST_F(DesktopOverlaysTest, TheFirstTapAfterTheVideoReachesTheGame)
+{
+    const engine::Size vis = engine::Director::getInstance()->getVisibleSize();
+    for (const bool closedEarly : {true, false}) {
+        SCOPED_TRACE(closedEarly ? "closed early" : "watched");
+        auto* scene = dynamic_cast<app::SampleScene*>(engine::Director::getInstance()->getRunningScene());
+        ASSERT_NE(scene, nullptr);
+        const int before = scene->taps();
+        ads.show();
+        backend.runSeconds(1);
+        if (closedEarly) {
+            backend.touch(engine::TouchPhase::Began, {vis.width / 2, 260});
+            backend.runFrame();
+            backend.touch(engine::TouchPhase::Ended, {vis.width / 2, 260});
+        } else {
+            backend.runSeconds(host::DesktopVideoAds::REWARDED_SECONDS);
+        }
+        backend.runFrame();
+        ASSERT_FALSE(overlay->isShowing());
+        backend.touch(engine::TouchPhase::Began, {160, 880});
+        backend.runFrame();
+        backend.touch(engine::TouchPhase::Ended, {160, 880});
+        backend.runFrame();
+        EXPECT_EQ(scene->taps(), before + 1);
+    }
+}
+
 TEST_F(DesktopOverlaysTest, AReminderShowsForAFewSecondsWithoutBlocking)
 {
     app::NotificationBanner banner;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 TEST(Program, ASecondCopyOnTheSameDataFolderDoesNotStart)
@@ -23,6 +25,29 @@ TEST(Program, ASecondCopyOnTheSameDataFolderDoesNotStart)
     o.dataDir = data.path();
     o.assetsDirs = {data.path()};
     EXPECT_EQ(app::Program::run(o, ""), 1);
+
+    files.setSearchPaths(savedRoots);
+    files.setWritablePath("");
+}
+
+TEST(Program, AFolderWhoseLockCannotBeTakenIsNotPlayed)
+{
+    testsupport::ScratchDir data("program-lockdir");
+    ASSERT_TRUE(data.ok());
+    std::filesystem::create_directory(data.pathWithSlash() + engine::DataFolderLock::FILE_NAME);
+    auto& files = engine::FileUtils::getInstance();
+    const auto savedRoots = files.getSearchPaths();
+
+    app::Options o;
+    o.headless = true;
+    o.dataDir = data.path();
+    o.assetsDirs = {data.path()};
+    testing::internal::CaptureStderr();
+    const int status = app::Program::run(o, "");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(said.find("cannot lock the data folder"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(data.pathWithSlash() + "CV_data_main")) << "nothing was played";
 
     files.setSearchPaths(savedRoots);
     files.setWritablePath("");

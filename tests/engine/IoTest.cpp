@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -347,6 +349,35 @@ TEST_F(Io, OneGameAtATimeOnADataFolder)
     EXPECT_TRUE(second.acquire(dir_));
 }
 
+TEST_F(Io, AFolderThatCannotBeLockedIsRefusedUnlessNothingCanBeWrittenThere)
+{
+    // ".lock" made a folder: the lock cannot be taken on a folder that takes
+    // files well, so a second copy could write beside this one.
+    fs::create_directory(dir_ + DataFolderLock::FILE_NAME);
+    DataFolderLock lock;
+    EXPECT_FALSE(lock.acquire(dir_));
+    EXPECT_FALSE(lock.unwritable());
+    EXPECT_NE(lock.error().find("cannot lock the data folder " + dir_), std::string::npos) << lock.error();
+    fs::remove(dir_ + DataFolderLock::FILE_NAME);
+    EXPECT_TRUE(lock.acquire(dir_));
+    EXPECT_TRUE(lock.error().empty());
+    lock.release();
+
+    // A folder nothing can be written in, even by root (whom the permission
+    // bits do not stop): the kernel's own.
+    testsupport::ScratchDir readOnly("io-readonly");
+    std::string unwritable = "/sys";
+    if (geteuid() != 0) {
+        unwritable = readOnly.path();
+        fs::permissions(unwritable, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    EXPECT_TRUE(lock.acquire(unwritable));
+    EXPECT_TRUE(lock.unwritable());
+    EXPECT_NE(lock.error().find("the data folder " + unwritable + " cannot be written"), std::string::npos)
+        << lock.error();
+    if (geteuid() != 0) fs::permissions(unwritable, fs::perms::owner_all);
+}
+
 TEST_F(Io, SavesAreTalliedSoThatARunKnowsWhetherItSavedAnything)
 {
     atomicfile::resetTallyForTests();
@@ -448,6 +479,31 @@ TEST_F(Io, AssetNamesThatLeaveTheAssetFoldersAreRefused)
         EXPECT_EQ(files.getStringFromFile(c.name).has_value(), c.found);
         EXPECT_EQ(files.getDataFromFile(c.name).has_value(), c.found);
     }
+}
+
+TEST_F(Io, AbsoluteNamesOutsideTheAssetFoldersAreRefusedWhateverIsThere)
+{
+    testsupport::ScratchDir outside("outside");
+    ASSERT_TRUE(outside.ok());
+    spit(outside.pathWithSlash() + "there.png", "not for the game");
+    auto& files = FileUtils::getInstance();
+    Log::setMinLevel(LogLevel::Warn);
+    // The same refusal whether or not something is there: the answer is
+    // given before the disk is asked.
+    for (const std::string& name :
+         {outside.pathWithSlash() + "there.png", outside.pathWithSlash() + "not-there.png",
+          outside.pathWithSlash() + "no/such/folder.png", dir_ + "../outside/there.png"}) {
+        SCOPED_TRACE(name);
+        logged_.clear();
+        EXPECT_TRUE(files.fullPathForFilename(name).empty());
+        ASSERT_EQ(logged_.size(), 1u);
+        EXPECT_NE(logged_[0].find("refused a name outside the asset folders"), std::string::npos);
+    }
+    // Inside a folder, a missing file is only missing.
+    logged_.clear();
+    EXPECT_TRUE(files.fullPathForFilename(dir_ + "not-there.png").empty());
+    EXPECT_TRUE(logged_.empty());
+    Log::setMinLevel(LogLevel::Error);
 }
 
 TEST_F(Io, WritablePathEndsWithASlashAndIsCreated)

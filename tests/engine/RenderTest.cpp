@@ -305,6 +305,23 @@ TEST_F(RenderFiles, PurgeLeavesFramesAndTheirTexturesDrawable)
     EXPECT_EQ(f->getTexture()->getPixelsWide(), 8);
 }
 
+// An atlas cut short (a full disk, a broken copy) is no container and no
+// picture: a placeholder, one log line, and under the sanitizer build
+// nothing left behind by the failed decode on the loader thread.
+TEST_F(RenderFiles, AtlasCutShortOnTheLoaderThreadGivesAPlaceholderAndLeavesNothing)
+{
+    auto& cache = TextureCache::getInstance();
+    const auto whole = AtlasContainer::encode(gradient(5, 3), TEST_KEY);
+    writeBytes("cut.pvr.ccz", std::vector<uint8_t>(whole.begin(), whole.begin() + 16));
+    RefPtr<Texture> got;
+    cache.addImageAsync("cut.pvr.ccz", [&](Texture* t) { got = t; });
+    cache.waitForAsync();
+    MainQueue::instance().drain();
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->isPlaceholder());
+    EXPECT_EQ(linesContaining("cannot read picture cut.pvr.ccz"), 1u);
+}
+
 TEST_F(RenderFiles, AsyncLoadsCompleteOnlyThroughTheMainQueueInOrder)
 {
     auto& cache = TextureCache::getInstance();

@@ -152,6 +152,9 @@ TEST_F(HostDesktop, PostsLandInTheWritableDirectoryAndReportLater)
     DesktopActivity activity([](const Strings&) { return true; });
     std::vector<bool> results;
     activity.setPostListener([&](bool ok) { results.push_back(ok); });
+    // Where each went, for the app to show on screen.
+    std::vector<std::string> shown;
+    activity.setPostedHook([&](const std::string& where) { shown.push_back(where); });
 
     activity.postText("first post", "sns05");
     activity.postText("no picture", "sns77");
@@ -171,6 +174,8 @@ TEST_F(HostDesktop, PostsLandInTheWritableDirectoryAndReportLater)
     }
     EXPECT_TRUE(activity.shareScreenshot());
     EXPECT_EQ(readText(posts / "3.jpg"), "SHOT");
+    EXPECT_EQ(shown, (std::vector<std::string>{(posts / "1.txt").string(), (posts / "2.txt").string(),
+                                               (posts / "3.jpg").string()}));
 }
 
 TEST_F(HostDesktop, NotificationStoreRoundTripAndPopDue)

@@ -46,7 +46,7 @@ Texts expectedMain()
 {
     Texts t = {{"DBVersion", "1"},     {"InitializePlay", "0"}, {"ShowAttention", "0"},
                {"CharaStageNow", "1"}, {"UnlockStoryNow", "0"}, {"UnlockForK", "0"},
-               {"CharaComplete", "0"}, {"EvolutionCount", "0"}};
+               {"CharaComplete", "0"}, {"EvolutionCount", "0"}, {"FirstStoryOwed", "0"}};
     for (const auto& k : indexedKeys("UnlockStory", 11))
         t[k] = "0";
     return t;
@@ -196,7 +196,7 @@ TEST_F(GameDMTest, FirstStartWritesExactlyTheDefaultsOfEachFile)
     EXPECT_EQ(readTexts("CV_data_main"), expectedMain());
     EXPECT_EQ(readTexts("CV_data_sub"), expectedSub());
     EXPECT_EQ(readTexts("CV_data_game"), expectedGame());
-    EXPECT_EQ(expectedMain().size(), 19u);
+    EXPECT_EQ(expectedMain().size(), 20u);
     EXPECT_EQ(expectedSub().size(), 14u);
     EXPECT_EQ(expectedGame().size(), 46u);
     // The debug file is written by the story check, not at start-up.
@@ -368,14 +368,16 @@ TEST_F(GameDMTest, BigNumbersOfOtherElementKindsAreClampedAndWrittenBackAsText)
         const char* written;
     };
     auto gems = [](const GameDM& d) { return static_cast<long long>(d.getItemGem()); };
+    auto exp = [](const GameDM& d) { return static_cast<long long>(d.getExp()); };
     auto bgm = [](const GameDM& d) { return static_cast<long long>(d.getVolumeLevelBGM()); };
     auto login = [](const GameDM& d) { return static_cast<long long>(d.getLoginTimeT()); };
     const std::vector<Case> cases = {
-        {"CV_data_sub", "ItemGem", "<integer>3000000000</integer>", gems, INT_MAX, "2147483647"},
-        {"CV_data_sub", "ItemGem", "<integer>-99999999999999999999</integer>", gems, INT_MIN, "-2147483648"},
-        {"CV_data_sub", "ItemGem", "<real>1e300</real>", gems, INT_MAX, "2147483647"},
+        {"CV_data_sub", "Experience", "<integer>3000000000</integer>", exp, INT_MAX, "2147483647"},
+        {"CV_data_sub", "Experience", "<integer>-99999999999999999999</integer>", exp, INT_MIN,
+         "-2147483648"},
+        {"CV_data_sub", "Experience", "<real>1e300</real>", exp, INT_MAX, "2147483647"},
         {"CV_data_sub", "ItemGem", "<integer>12</integer>", gems, 12, "12"},
-        {"CV_data_sub", "ItemGem", "<string>3000000000</string>", gems, INT_MAX, "3000000000"},
+        {"CV_data_sub", "ItemGem", "<string>3000000000</string>", gems, MAX_ITEM_HELD, "3000000000"},
         {"CV_data_game", "VolumeBgm", "<integer>99999999999999999999</integer>", bgm, 2, "2147483647"},
         {"CV_data_game", "VolumeBgm", "<real>1.9</real>", bgm, 1, "1"},
         {"CV_data_game", "VolumeBgm", "<true/>", bgm, 1, "1"},
@@ -511,7 +513,7 @@ TEST_F(GameDMTest, BitFamiliesSetAndTestTheirBits)
         EXPECT_EQ(c.bits(*dm), c.expected);
         // Nothing outside the families' keys is ever stored.
         dm->saveDataAll();
-        EXPECT_EQ(readTexts("CV_data_main")->size(), 19u);
+        EXPECT_EQ(readTexts("CV_data_main")->size(), 20u);
         EXPECT_EQ(readTexts("CV_data_game")->size(), 46u);
     }
 
@@ -597,7 +599,16 @@ TEST_F(GameDMTest, ValuesUsedAsIndicesAreClampedWhenRead)
     auto dress = [](const GameDM& d) { return d.getDressNow(1); };
     auto days = [](const GameDM& d) { return d.getLoginDays(); };
     auto special = [](const GameDM& d) { return d.getFoodSpecial(); };
+    auto gems = [](const GameDM& d) { return d.getItemGem(); };
+    auto medals = [](const GameDM& d) { return d.getItemMedal(); };
     const std::vector<Case> cases = {
+        // Gems and medals: never a debt, never more than the game can hold.
+        {"CV_data_sub", "ItemGem", "-5", gems, 0},
+        {"CV_data_sub", "ItemGem", "2147483648", gems, MAX_ITEM_HELD},
+        {"CV_data_sub", "ItemGem", "12000", gems, 12000}, // rewards pass the shop's cap
+        {"CV_data_sub", "ItemMedal", "-1", medals, 0},
+        {"CV_data_sub", "ItemMedal", "2147483648", medals, MAX_ITEM_HELD},
+        {"CV_data_sub", "ItemMedal", "100000", medals, 100000},
         {"CV_data_game", "VolumeBgm", "7", bgm, 2},
         {"CV_data_game", "VolumeBgm", "-1", bgm, 0},
         {"CV_data_game", "VolumeSe", "3", se, 2},
@@ -635,18 +646,22 @@ TEST_F(GameDMTest, ValuesUsedAsIndicesAreClampedWhenRead)
 TEST_F(GameDMTest, AdditionsStopAtTheirLimits)
 {
     auto dm = start();
-    dm->setItemGem(INT_MAX - 1);
+    dm->setItemGem(MAX_ITEM_HELD - 1);
     dm->addItemGem(5);
-    EXPECT_EQ(dm->getItemGem(), INT_MAX);
+    EXPECT_EQ(dm->getItemGem(), MAX_ITEM_HELD);
     dm->addItemGem(-10);
-    EXPECT_EQ(dm->getItemGem(), INT_MAX - 10);
+    EXPECT_EQ(dm->getItemGem(), MAX_ITEM_HELD - 10);
+    dm->setItemGem(INT_MIN + 1);
+    dm->addItemGem(-2);
+    EXPECT_EQ(dm->getItemGem(), 0);
+    // A walk from a negative stored count stays at none.
+    dm->setItemGem(-5);
+    dm->addItemGem(1);
+    EXPECT_EQ(dm->getItemGem(), 1);
 
     dm->setItemMedal(INT_MAX);
     dm->addItemMedal(INT_MAX);
-    EXPECT_EQ(dm->getItemMedal(), INT_MAX);
-    dm->setItemMedal(INT_MIN + 1);
-    dm->addItemMedal(-2);
-    EXPECT_EQ(dm->getItemMedal(), INT_MIN);
+    EXPECT_EQ(dm->getItemMedal(), MAX_ITEM_HELD);
 
     dm->setCharaTapCount(999999998);
     dm->addCharaTapCount();
@@ -763,7 +778,7 @@ TEST_F(GameDMTest, MissingFileOrKeyBesideAGoodMainFileGetsItsDefaults)
     auto main = readTexts("CV_data_main");
     auto game = readTexts("CV_data_game");
     ASSERT_TRUE(main && game);
-    EXPECT_EQ(main->size(), 19u);
+    EXPECT_EQ(main->size(), 20u);
     EXPECT_EQ(main->at("CharaStageNow"), "6");
     EXPECT_EQ(game->size(), 46u);
     EXPECT_EQ(game->at("VolumeBgm"), "0");
@@ -823,6 +838,44 @@ TEST_F(GameDMTest, GachaPlaysReadTheNewerOfTheirTwoCopies)
     }
 }
 
+TEST_F(GameDMTest, GachaStampsAtAnyStoredValueKeepAChangeAboveTheCopyItReplaces)
+{
+    struct Case {
+        const char* gameStamp;
+        const char* subStamp;
+        int count; // the plays of the copy that is the record
+    };
+    // The settings copy holds 2 plays, the sub copy 1.
+    const std::vector<Case> cases = {
+        {"2147483647", "5", 2},           {"5", "2147483647", 1},  {"2147483647", "2147483647", 2},
+        {"2147483648", "7", 2},           {"-2147483648", "0", 1}, {"-9223372036854775808", "-1", 1},
+        {"9223372036854775807", "-3", 2},
+    };
+    for (const auto& c : cases) {
+        for (const bool subSavedFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.gameStamp) + " / " + c.subStamp +
+                         (subSavedFirst ? ", sub" : ", settings"));
+            firstStart();
+            patch("CV_data_game",
+                  {{"GachaEnable", "0"}, {"GachaMovieCount", "2"}, {"GachaStamp", c.gameStamp}});
+            patch("CV_data_sub",
+                  {{"GachaPaidEnable", "0"}, {"GachaPaidMovieCount", "1"}, {"GachaPaidStamp", c.subStamp}});
+            auto dm = start();
+            EXPECT_EQ(dm->getGachaMovieCount(), c.count);
+            EXPECT_EQ(start()->getGachaMovieCount(), c.count) << "the start-up renumbering kept the record";
+            // A play changes both copies; a kill leaves only the first save.
+            dm = start();
+            dm->setGachaMovieCount(0);
+            if (subSavedFirst) {
+                dm->saveSubData();
+            } else {
+                dm->saveGameData();
+            }
+            EXPECT_EQ(start()->getGachaMovieCount(), 0) << "the older copy won";
+        }
+    }
+}
+
 // A locale whose decimal point is a comma, as a player's system may have.
 struct CommaDecimal : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
@@ -840,7 +893,7 @@ TEST_F(GameDMTest, NumbersAreWrittenAndReadTheSameWhateverTheLocale)
     auto dm = start();
     dm->setFoodNormalTimer(1767225600.25);
     dm->setLoginTimeT(static_cast<time_t>(4102444800)); // past 2038
-    dm->setItemGem(1234567);
+    dm->setExp(1234567);
     dm->saveDataAll();
     auto sub = readTexts("CV_data_sub");
     auto game = readTexts("CV_data_game");
@@ -851,11 +904,11 @@ TEST_F(GameDMTest, NumbersAreWrittenAndReadTheSameWhateverTheLocale)
 
     ASSERT_TRUE(sub && game);
     EXPECT_EQ(sub->at("FoodNormalTimer"), "1767225600.250000");
-    EXPECT_EQ(sub->at("ItemGem"), "1234567");
+    EXPECT_EQ(sub->at("Experience"), "1234567");
     EXPECT_EQ(game->at("LoginTimeT"), "4102444800");
     EXPECT_DOUBLE_EQ(again->getFoodNormalTimer(), 1767225600.25);
     EXPECT_EQ(again->getLoginTimeT(), static_cast<time_t>(4102444800));
-    EXPECT_EQ(again->getItemGem(), 1234567);
+    EXPECT_EQ(again->getExp(), 1234567);
 }
 
 TEST_F(GameDMTest, UnwritableDataDirectoryStillGivesAPlayableStore)

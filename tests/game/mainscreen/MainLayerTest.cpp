@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -252,6 +253,77 @@ TEST_F(MainLayerTest, EvolutionTimelineAndItsSaves)
     closeStory(main);
     EXPECT_EQ(dm().getEvolutionCount(), 1);
     EXPECT_TRUE(main->running);
+}
+
+TEST_F(MainLayerTest, AnEvolutionLeftBeforeItsFirstStoryClosedIsPaidOnceAtTheNextStart)
+{
+    enum class Left { InTheFlash, AtThePopup, InTheStory, AfterTheStory };
+    struct Case {
+        const char* name;
+        Left left;
+        bool gaugeNotYetEmptied; // killed between the new stage's save and its gauge's
+    } cases[] = {
+        {"killed in the flash", Left::InTheFlash, false},
+        {"killed before the emptied gauge was saved", Left::InTheFlash, true},
+        {"killed with the evolution popup open", Left::AtThePopup, false},
+        {"killed while the new stage's first story plays", Left::InTheStory, false},
+        {"killed after that story closed", Left::AfterTheStory, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+            std::filesystem::remove_all(entry.path());
+        startRoot();
+        returningPlayer(1);
+        dm().setUnlockStoryNowStage(1, true);
+        dm().setExp(290);
+        dm().saveDataAll();
+        MainLayer* main = build(MainLayer::FROM_OTHER);
+        ASSERT_NE(main, nullptr);
+        main->callbackExpUp(3);
+        runSeconds(c.left == Left::InTheFlash ? 1.0 : 4.0);
+        if (c.left != Left::InTheFlash) {
+            auto* pop = dynamic_cast<EvolutionPop*>(main->getChildByTag(MainLayer::TAG_POP_EVOLUTION));
+            ASSERT_NE(pop, nullptr);
+            if (c.left != Left::AtThePopup) {
+                pop->closePopupForce();
+                testsupport::runFrames(1);
+                ASSERT_NE(story(main), nullptr);
+            }
+            if (c.left == Left::AfterTheStory) closeStory(main);
+        }
+
+        // The kill: the next start sees only what is on disk.
+        startRoot();
+        EXPECT_EQ(dm().getCharaStageNow(), 2);
+        if (c.gaugeNotYetEmptied) {
+            dm().setExp(290);
+            dm().saveSubData();
+        }
+        main = build(MainLayer::FROM_TITLE);
+        ASSERT_NE(main, nullptr);
+        if (c.left != Left::AfterTheStory) {
+            ASSERT_NE(story(main), nullptr) << "the story the evolution owed plays";
+            EXPECT_EQ(story(main)->stageNo, 2);
+            EXPECT_EQ(story(main)->storyNo, 1);
+            EXPECT_EQ(dm().getEvolutionCount(), 0);
+            EXPECT_EQ(dm().getExp(), 0) << "the new stage's gauge starts empty";
+            closeStory(main);
+        }
+        EXPECT_EQ(story(main), nullptr);
+        EXPECT_TRUE(main->running);
+
+        // Paid once: recorded for the book and the stage, counted, owed no more.
+        startRoot();
+        EXPECT_EQ(dm().getEvolutionCount(), 1);
+        EXPECT_TRUE(dm().isUnlockStory(2, 0));
+        EXPECT_TRUE(dm().isUnlockStoryNowStage(0));
+        EXPECT_EQ(dm().getFirstStoryOwed(), 0);
+        main = build(MainLayer::FROM_TITLE);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(story(main), nullptr) << "nothing is owed twice";
+        EXPECT_TRUE(main->running);
+    }
 }
 
 TEST_F(MainLayerTest, SpecialFoodPassingTheMarkKeepsTheGameStoppedUntilItsStory)

@@ -262,6 +262,40 @@ TEST_F(TimeRecoveryTest, StartsBeyondThirtyTwoBitsCountAndStoreAsIntegers)
     EXPECT_NE(text.str().find("<integer>4102444670</integer>"), std::string::npos);
 }
 
+// A damaged settings store can hold any 64-bit start: it is read within the
+// clock's range, so the differences with now stay exact.
+TEST_F(TimeRecoveryTest, StoredStartsOutsideTheClocksRangeAreReadWithinIt)
+{
+    struct Case {
+        int64_t stored;
+        int64_t read;
+    };
+    const Case cases[] = {
+        {INT64_MIN, 0},
+        {-1, 0},
+        {INT64_MAX, TIMER_START_MAX},
+        {TIMER_START_MAX + 1, TIMER_START_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        engine::UserDefault::getInstance().resetForTests();
+        Reports r;
+        auto t = makeTimer(7, r);
+        t->saveTimeDB(c.stored);
+        EXPECT_EQ(t->loadTimeDB(), c.read);
+        EXPECT_EQ(t->isInitialize(), c.read > 0);
+        t->setTimer(60, false, true);
+        runSeconds(2);
+        ASSERT_FALSE(r.remains.empty());
+        for (int remain : r.remains)
+            EXPECT_TRUE(remain >= 1 && remain <= 60) << remain;
+        EXPECT_TRUE(t->getRemainSec() >= 1 && t->getRemainSec() <= 60);
+        EXPECT_LE(t->getBackEventSec(), now());
+        for (int delta : r.deltas)
+            EXPECT_GT(delta, 0);
+    }
+}
+
 TEST_F(TimeRecoveryTest, DestroyingARunningTimerStopsItsChecks)
 {
     int calls = 0;
