@@ -30,6 +30,10 @@ namespace {
 using testsupport::runSeconds;
 using World = LayoutWorld;
 
+// Long enough for a popup's show, its delayed parts (the close buttons that
+// come in late, texts that fade in) and their animations to end.
+constexpr float kSettle = 3.0f;
+
 // --- shared steps
 
 MainLayer* returning(World& w, const std::function<void(GameDM&)>& more = {}, int stage = 1)
@@ -44,12 +48,12 @@ MainLayer* returning(World& w, const std::function<void(GameDM&)>& more = {}, in
 // A request to the hub of a returning player's main screen; the popup it
 // opens at `tag`.
 engine::Node* hub(World& w, const char* event, int tag, engine::Value payload = {},
-                  const std::function<void(GameDM&)>& more = {})
+                  const std::function<void(GameDM&)>& more = {}, float settle = kSettle)
 {
     MainLayer* main = returning(w, more);
     if (!main) return nullptr;
     w.send(event, std::move(payload));
-    runSeconds(1.0);
+    runSeconds(settle);
     return main->getChildByTag(tag);
 }
 
@@ -66,7 +70,7 @@ engine::Node* titlePopup(World& w, void (TitleLayer::*open)(), int tag)
     TitleLayer* t = title(w);
     if (!t) return nullptr;
     (t->*open)();
-    runSeconds(1.0);
+    runSeconds(kSettle);
     return t->getChildByTag(tag);
 }
 
@@ -80,7 +84,7 @@ engine::Node* cloudChild(World& w, const std::function<void(ICloudPop&)>& open, 
     ICloudPop* c = cloud(w);
     if (!c) return nullptr;
     open(*c);
-    runSeconds(1.0);
+    runSeconds(kSettle);
     return c->getChildByTag(tag);
 }
 
@@ -132,7 +136,7 @@ engine::Node* endingPopup(World& w, void (EndingController::*show)(), int tag)
     EndingController* e = ending(w);
     if (!e) return nullptr;
     (e->*show)();
-    runSeconds(1.0);
+    runSeconds(kSettle);
     return e->getChildByTag(tag);
 }
 
@@ -166,7 +170,10 @@ engine::Node* unlock(World& w, int medals, int gems)
 template <class Popup> engine::Node* onMain(World& w, int tag, const std::function<void(Popup&)>& setup = {})
 {
     MainLayer* main = returning(w);
-    return main ? w.popupOn<Popup>(main, tag, MainLayer::Z_POP_TOP, setup) : nullptr;
+    if (!main) return nullptr;
+    engine::Node* pop = w.popupOn<Popup>(main, tag, MainLayer::Z_POP_TOP, setup);
+    runSeconds(kSettle);
+    return pop;
 }
 
 engine::Node* mainCall(World& w, void (MainLayer::*show)(), int tag)
@@ -174,7 +181,7 @@ engine::Node* mainCall(World& w, void (MainLayer::*show)(), int tag)
     MainLayer* main = returning(w, {}, 2);
     if (!main) return nullptr;
     (main->*show)();
-    runSeconds(1.0);
+    runSeconds(kSettle);
     return main->getChildByTag(tag);
 }
 
@@ -226,7 +233,7 @@ std::vector<ScreenOpener> buildTable()
              ForkController* f = fork(w);
              if (!f) return nullptr;
              f->showQAPop();
-             runSeconds(1.0);
+             runSeconds(kSettle);
              return f->getChildByTag(ForkController::TAG_QA_POP);
          }},
         {"fork.confirm",
@@ -236,7 +243,7 @@ std::vector<ScreenOpener> buildTable()
              f->showQAPop();
              runSeconds(1.0);
              f->showForkConfirmPopup(1);
-             runSeconds(1.0);
+             runSeconds(kSettle);
              return World::findIn<ForkConfirmPopup>(f);
          }},
 
@@ -300,7 +307,7 @@ std::vector<ScreenOpener> buildTable()
              GachaLayer* g = scene<GachaLayer>(w, CUSTOM_EVENT_TRANS_GACHA_SCENE);
              if (!g) return nullptr;
              g->showResultPop(GachaResultPop::ITEM_TYPE_MEDAL, 30);
-             runSeconds(1.0);
+             runSeconds(kSettle);
              return g->getChildByTag(GachaLayer::TAG_RESULT_POP);
          }},
         {"shop", [](World& w) { return hub(w, CUSTOM_EVENT_POP_SHOP_OPEN, MainLayer::TAG_POP_SHOP); }},
@@ -346,9 +353,11 @@ std::vector<ScreenOpener> buildTable()
          [](World& w) { return onMain<AdCharaMoviePop>(w, AdCharaController::TAG_AD_MOVIE_POP); }},
         {"special_food",
          [](World& w) { return onMain<ExpLRecoverPop>(w, 900, [](ExpLRecoverPop& p) { p.init(true); }); }},
+        // Caught once it is up, before today's stamp falls and it goes away.
         {"login",
          [](World& w) {
-             return hub(w, CUSTOM_EVENT_POP_LOGIN_BONUS_OPEN, MainLayer::TAG_POP_LOGIN, World::ints({3}));
+             return hub(w, CUSTOM_EVENT_POP_LOGIN_BONUS_OPEN, MainLayer::TAG_POP_LOGIN, World::ints({3}), {},
+                        0.4f);
          }},
         {"login.result",
          [](World& w) {
