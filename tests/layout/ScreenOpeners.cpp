@@ -131,9 +131,21 @@ EndingController* ending(World& w)
     return w.runningLayer<EndingController>();
 }
 
-engine::Node* endingPopup(World& w, void (EndingController::*show)(), int tag)
+// The ending story closed and its end picture shown, as the player sees it
+// before the chain of popups that leads to a new run.
+EndingController* endPicture(World& w)
 {
     EndingController* e = ending(w);
+    if (!e) return nullptr;
+    if (auto* s = dynamic_cast<StoryController*>(e->getChildByTag(EndingController::TAG_STORY)))
+        s->btnCloseTapped();
+    runSeconds(5.1);
+    return e;
+}
+
+engine::Node* endingPopup(World& w, void (EndingController::*show)(), int tag)
+{
+    EndingController* e = endPicture(w);
     if (!e) return nullptr;
     (e->*show)();
     runSeconds(kSettle);
@@ -249,15 +261,7 @@ std::vector<ScreenOpener> buildTable()
 
         // --- the ending and its rewards
         {"ending", [](World& w) -> engine::Node* { return ending(w); }},
-        {"ending.picture",
-         [](World& w) -> engine::Node* {
-             EndingController* e = ending(w);
-             if (!e) return nullptr;
-             if (auto* s = dynamic_cast<StoryController*>(e->getChildByTag(EndingController::TAG_STORY)))
-                 s->btnCloseTapped();
-             runSeconds(5.1);
-             return e;
-         }},
+        {"ending.picture", [](World& w) -> engine::Node* { return endPicture(w); }},
         {"ending.reward",
          [](World& w) {
              return endingPopup(w, &EndingController::showGetPop, EndingController::TAG_GET_POP);
