@@ -350,7 +350,17 @@ std::string nodePath(const Node* n)
     return path;
 }
 
-std::vector<LayoutFailure> auditLayout(Node* subject)
+// The ad bridge's rectangle (frame pixels, origin top-left) in design points.
+Rect designRect(const std::array<int, 4>& px)
+{
+    auto* director = engine::Director::getInstance();
+    const float scale = director->getFrameSize().height / director->getVisibleSize().height;
+    const float h = float(px[3]) / scale;
+    return Rect(float(px[0]) / scale, director->getVisibleSize().height - float(px[1]) / scale - h,
+                float(px[2]) / scale, h);
+}
+
+std::vector<LayoutFailure> auditLayout(Node* subject, std::optional<std::array<int, 4>> adPlace)
 {
     std::vector<LayoutFailure> out;
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
@@ -369,6 +379,17 @@ std::vector<LayoutFailure> auditLayout(Node* subject)
     }
     checkLabels(labels, buttons, out);
     checkButtons(all, buttons, out);
+    if (adPlace) {
+        const Rect ad = designRect(*adPlace);
+        for (const Drawn* d : labels) {
+            auto* l = static_cast<engine::Label*>(d->node);
+            const Rect ink = intersection(worldRect(l, inkRect(l)), d->clip);
+            if (!empty(ink) && overlaps(ink, ad)) out.push_back({"in-ad-place", nodePath(l), ""});
+        }
+        for (const Drawn* d : buttons)
+            if (overlaps(intersection(d->box, d->clip), ad))
+                out.push_back({"in-ad-place", nodePath(d->node), ""});
+    }
     return out;
 }
 

@@ -8,6 +8,8 @@
 //   unreachable     a tap at a button's centre does not reach it (the
 //                   engine's own touch dispatch decides, as a finger would)
 //   covered         an opaque picture drawn above a button hides its centre
+//   in-ad-place     a label or a button lies in the rectangle the popup keeps
+//                   for its native ad
 //
 // Only what is drawn counts: invisible and fully transparent nodes, empty
 // texts and whatever a scroll view or clipping node cuts away are skipped.
@@ -17,6 +19,8 @@
 
 #include "engine/scene/Node.h"
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,9 @@ std::string nodePath(const engine::Node* n);
 // counts only as what may cover or catch a tap meant for the subject.
 // Taps are real: each button gets a touch began at its centre, then a
 // cancel, so it is never clicked.
-std::vector<LayoutFailure> auditLayout(engine::Node* subject);
+// `adPlace` is the native-ad rectangle the popup keeps free, as the ad
+// bridge gives it: {x, y, width, height} in frame pixels from the top-left.
+std::vector<LayoutFailure> auditLayout(engine::Node* subject,
+                                       std::optional<std::array<int, 4>> adPlace = std::nullopt);
 
 } // namespace layout

@@ -40,7 +40,8 @@ protected:
                 ADD_FAILURE() << row.name << " (" << lang->name << ") could not be opened";
                 continue;
             }
-            for (const auto& f : auditLayout(subject))
+            const auto adPlace = row.adPlace ? std::optional(row.adPlace()) : std::nullopt;
+            for (const auto& f : auditLayout(subject, adPlace))
                 found.insert(row.name + "\t" + lang->name + "\t" + f.kind + "\t" + f.path + "\t" + f.detail);
         }
         // The list holds the lines without their details, which may change
@@ -165,6 +166,24 @@ TEST_F(LayoutAuditCheck, ACleanSceneReportsNothing)
     faded->setOpacity(0);
     place(faded, 9, 240, 300);
     EXPECT_EQ(audit(), std::set<std::string>{});
+}
+
+// A popup keeps its native ad's rectangle free of texts and buttons.
+TEST_F(LayoutAuditCheck, TextsAndButtonsInTheNativeAdPlaceAreReported)
+{
+    label("Intruder", 1, 200, 200);
+    button(2, 200, 120);
+    label("Outside", 3, 200, 600);
+    // The bridge's rectangle, in frame pixels from the top-left, around
+    // design points (100..300, 80..240).
+    const float scale = director->getFrameSize().height / director->getVisibleSize().height;
+    const float top = director->getVisibleSize().height - 240;
+    const std::array<int, 4> ad = {int(100 * scale), int(top * scale), int(200 * scale), int(160 * scale)};
+    std::set<std::string> out;
+    testsupport::runFrames(1);
+    for (const auto& f : auditLayout(scene, ad))
+        out.insert(f.kind + " " + f.path);
+    EXPECT_EQ(out, (std::set<std::string>{"in-ad-place /Label#1", "in-ad-place /Button#2"}));
 }
 
 // Copies of the same name under one parent are told apart by their place.

@@ -3,6 +3,7 @@
 #include "game/dressgacha/DressLayer.h"
 #include "game/dressgacha/GachaLayer.h"
 #include "game/dressgacha/GachaResultPop.h"
+#include "game/frame/ADFNativeCustom.h"
 #include "game/frame/GameConst.h"
 #include "game/front/ICloudPop.h"
 #include "game/front/TitleLayer.h"
@@ -323,7 +324,8 @@ std::vector<ScreenOpener> buildTable()
         {"series_web",
          [](World& w) { return hub(w, CUSTOM_EVENT_POP_SERIES_WEB_OPEN, MainLayer::TAG_POP_SERIES_WEB); }},
         {"own_inst",
-         [](World& w) { return mainCall(w, &MainLayer::showOwnInstPopup, MainLayer::TAG_POP_OWN_INST); }},
+         [](World& w) { return mainCall(w, &MainLayer::showOwnInstPopup, MainLayer::TAG_POP_OWN_INST); },
+         &ADFNativeCustom::getInstSize},
         {"own_ad",
          [](World& w) { return mainCall(w, &MainLayer::showOwnAdPopup, MainLayer::TAG_POP_OWN_AD); }},
         {"review",
@@ -332,7 +334,8 @@ std::vector<ScreenOpener> buildTable()
         // --- rewards, visitors and the daily bonus
         {"item", [](World& w) { return hub(w, CUSTOM_EVENT_POP_ITEM_OPEN, MainLayer::TAG_POP_ITEM); }},
         {"evolution",
-         [](World& w) { return mainCall(w, &MainLayer::showEvolusionPopup, MainLayer::TAG_POP_EVOLUTION); }},
+         [](World& w) { return mainCall(w, &MainLayer::showEvolusionPopup, MainLayer::TAG_POP_EVOLUTION); },
+         &ADFNativeCustom::getEvolutionSize},
         {"get.gem",
          [](World& w) {
              return hub(w, CUSTOM_EVENT_POP_GET_OPEN, MainLayer::TAG_POP_GET,

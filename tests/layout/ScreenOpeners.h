@@ -7,6 +7,7 @@
 
 #include "tests/layout/LayoutWorld.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct ScreenOpener {
     // returns the node the screen or popup is (what the audit checks), or
     // null when it could not be opened.
     std::function<engine::Node*(LayoutWorld& world)> open;
+    // The rectangle the popup keeps for its native ad, as the ad bridge
+    // places it; empty when it has none.
+    std::function<std::array<int, 4>()> adPlace = {};
 };
 
 const std::vector<ScreenOpener>& screenOpeners();
