@@ -1,10 +1,12 @@
 // The gallery: every row of the opener table, in each of the five
 // languages, photographed the way the automation screenshots are taken and
 // laid out on one contact sheet per language, each picture captioned with
-// its row's name, so that a reviewer sees every screen at once. It writes
+// its row's name (in red, with a count, where the layout audit finds
+// something), so that a reviewer sees every screen at once. It writes
 // AMBREVALE_GALLERY_DIR/sheet_LANG.png and the single pictures under
 // AMBREVALE_GALLERY_DIR/LANG/. Built and run by `cmake --build --preset dev
 // --target gallery`; not a test of ctest.
+#include "tests/layout/LayoutAudit.h"
 #include "tests/layout/ScreenOpeners.h"
 
 #include "engine/render/ImageIO.h"
@@ -48,12 +50,13 @@ void blend(engine::Image& dst, const engine::Image& src, int x, int y)
     }
 }
 
-engine::Image caption(const std::string& text)
+// The row's name, in red when the layout audit finds something there.
+engine::Image caption(const std::string& text, bool failing)
 {
     engine::TextStyle style;
     style.font = engine::FontLookup::getInstance().resolve("Arial");
     style.fontSize = 24;
-    style.color = engine::Color4B(20, 20, 20, 255);
+    style.color = failing ? engine::Color4B(200, 30, 40, 255) : engine::Color4B(20, 20, 20, 255);
     style.box = engine::Size(kThumbW, kCaptionH);
     style.hAlign = engine::TextHAlignment::CENTER;
     style.vAlign = engine::TextVAlignment::CENTER;
@@ -79,15 +82,20 @@ TEST_F(LayoutGallery, ContactSheets)
             const int x = kGap + int(i % kColumns) * (kThumbW + kGap);
             const int y = kGap + int(i / kColumns) * (kThumbH + kCaptionH + kGap);
             std::string name = rows[i].name;
-            if (!rows[i].open(*this)) {
+            engine::Node* subject = rows[i].open(*this);
+            size_t failures = 0;
+            if (!subject) {
                 name += " (not opened)";
                 ADD_FAILURE() << rows[i].name << " (" << lang.name << ") could not be opened";
             } else {
                 blend(sheet, engine::RenderTexture::captureRunningScene(kThumbW, kThumbH), x, y);
                 engine::ImageIO::savePNG(engine::RenderTexture::captureRunningScene(kShotW, kShotH),
                                          (out / lang.name / (rows[i].name + ".png")).string());
+                const auto adPlace = rows[i].adPlace ? std::optional(rows[i].adPlace()) : std::nullopt;
+                failures = auditLayout(subject, adPlace).size();
+                if (failures) name += " (" + std::to_string(failures) + ")";
             }
-            blend(sheet, caption(name), x, y + kThumbH);
+            blend(sheet, caption(name, failures > 0 || !subject), x, y + kThumbH);
         }
         const auto file = out / ("sheet_" + std::string(lang.name) + ".png");
         EXPECT_TRUE(engine::ImageIO::savePNG(sheet, file.string())) << file;

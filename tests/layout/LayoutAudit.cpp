@@ -367,6 +367,11 @@ std::vector<LayoutFailure> auditLayout(Node* subject, std::optional<std::array<i
     if (!subject || !scene) return out;
     std::vector<Drawn> all;
     collect(scene, kEverywhere, all);
+    // The probing touches reach the game's handlers; whatever they do to the
+    // tree, no node the audit holds goes away under it.
+    std::vector<engine::RefPtr<Node>> keep;
+    for (const Drawn& d : all)
+        keep.emplace_back(d.node);
 
     std::vector<const Drawn*> labels, buttons;
     for (const Drawn& d : all) {

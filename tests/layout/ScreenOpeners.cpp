@@ -305,6 +305,15 @@ std::vector<ScreenOpener> buildTable()
              });
              return d ? d->getChildByTag(DressLayer::TAG_UNLOCK_LAYER) : nullptr;
          }},
+        {"dress.unlock_medal",
+         [](World& w) -> engine::Node* {
+             DressLayer* d =
+                 scene<DressLayer>(w, CUSTOM_EVENT_TRANS_DRESS_SCENE, [](GameDM& s) { s.setItemMedal(999); });
+             if (!d) return nullptr;
+             d->showUnlockPopup(MedalUnlockPop::UNLOCK_TYPE_DRESS, 2, 0);
+             runSeconds(kSettle);
+             return d->getChildByTag(DressLayer::TAG_UNLOCK_POP);
+         }},
         {"gacha",
          [](World& w) -> engine::Node* { return scene<GachaLayer>(w, CUSTOM_EVENT_TRANS_GACHA_SCENE); }},
         {"gacha.result.medal",
