@@ -434,6 +434,9 @@ const std::vector<SizeRule> kSizes = {
     {"help_02.png", 700, 370, 0, 0, "the help text box lies on the page picture"},
     {"help_03.png", 700, 370, 0, 0, "the help text box lies on the page picture"},
     {"help_05.png", 700, 370, 0, 0, "the help text box lies on the page picture"},
+    // The gauge's fill runs from 11 to 635 px inside a 648 px frame, leaving
+    // its 13 px right border; the story mark stands at half its height, 33.
+    {"main_ui_gage_EXP.png", 648, 66, 648, 0, "the gauge's fill and mark are placed in a 648 wide frame"},
     // The menus' balloon holds a 420 x 230 text area at (width / 2 + 12, height / 2).
     {"menu_fukidashi.png", 444, 230, 0, 0, "the balloon holds its 420 x 230 text area"},
     // The prize balloon's label, 125 x 65 around (80, 90), lies on it.
@@ -447,9 +450,8 @@ struct SameSize {
     const char* as;
 };
 const std::vector<SameSize> kSameSizes = {
-    {"pop_talk02.png", "pop_talk01.png"},
-    {"pop_M_login.png", "popup_m.png"},
-    {"pop_M_login2.png", "popup_m.png"},
+    {"pop_talk02.png", "pop_talk01.png"}, {"main_ui_gage_EXP2.png", "main_ui_gage_EXP.png"},
+    {"pop_M_login.png", "popup_m.png"},   {"pop_M_login2.png", "popup_m.png"},
     {"popup_m_cloud.png", "popup_m.png"},
 };
 
