@@ -2,6 +2,7 @@
 
 #include "engine/scene/Director.h"
 
+#include "game/frame/ParamLoader.h"
 #include "game/toolkit/MMUI.h"
 
 namespace {
@@ -22,7 +23,8 @@ bool Loading::init()
 
 void Loading::initBackLayer()
 {
-    setBackLayer(IMG_BACK, TAG_BACK, Z_BACK, false, 1.0f);
+    setBackLayer(getLocalizedPictureName(IMG_BACK, getLocaLizedLanguageWithDB()), TAG_BACK, Z_BACK, false,
+                 1.0f);
 }
 
 void Loading::initAnime()

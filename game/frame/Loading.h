@@ -8,7 +8,9 @@
 
 class Loading : public MMBaseLayer {
 public:
-    static constexpr const char* IMG_BACK = "loading00.png";
+    // The background holds the words "Now loading", so there is one a
+    // language: "loading00" with the language's picture suffix.
+    static constexpr const char* IMG_BACK = "loading00";
     static constexpr const char* IMG_DOT = "loading01.png";
     static constexpr int TAG_BACK = 1901;
     static constexpr int Z_BACK = 0;

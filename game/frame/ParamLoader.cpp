@@ -14,23 +14,25 @@ constexpr LOCALIZE_LANG kLangFallback = 2;
 constexpr LOCALIZE_LANG kLangCount = 9;
 
 struct LangSuffix {
-    const char* suffix;
+    const char* suffix;  // of a table
+    const char* picture; // of a picture that holds words
     bool enabled;
 };
 
 constexpr std::array<LangSuffix, kLangCount> kSuffixes = {{
-    {"_jp", true},
-    {"_en", true},
-    {"_zh-Hans", LANG_ZH_HANS_ENABLED},
-    {"_zh-Hant", LANG_ZH_HANT_ENABLED},
-    {"_kr", LANG_KR_ENABLED},
-    {"_fr", LANG_FR_ENABLED},
-    {"_it", LANG_IT_ENABLED},
-    {"_es", LANG_ES_ENABLED},
-    {"_th", LANG_TH_ENABLED},
+    {"_jp", "_jp.png", true},
+    {"_en", "_en.png", true},
+    {"_zh-Hans", "_zhs.png", LANG_ZH_HANS_ENABLED},
+    {"_zh-Hant", "_zht.png", LANG_ZH_HANT_ENABLED},
+    {"_kr", "_kr.png", LANG_KR_ENABLED},
+    {"_fr", "_fr.png", LANG_FR_ENABLED},
+    {"_it", "_it.png", LANG_IT_ENABLED},
+    {"_es", "_es.png", LANG_ES_ENABLED},
+    {"_th", "_th.png", LANG_TH_ENABLED},
 }};
 
 constexpr const char* kEnglishSuffix = "_en";
+constexpr const char* kEnglishPicture = "_en.png";
 
 } // namespace
 
@@ -79,6 +81,12 @@ std::string getLocalizedSuffix(LOCALIZE_LANG lang)
 std::string getLocalizedFileName(const std::string& base)
 {
     return base + getLocalizedSuffix(getLocaLizedLanguageWithDB());
+}
+
+std::string getLocalizedPictureName(const std::string& base, LOCALIZE_LANG lang)
+{
+    if (lang < 0 || lang >= kLangCount || !kSuffixes[lang].enabled) return base + kEnglishPicture;
+    return base + kSuffixes[lang].picture;
 }
 
 // --- caches

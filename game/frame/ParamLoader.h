@@ -37,6 +37,10 @@ LOCALIZE_LANG getLocaLizedLanguage_ios(const std::string& deviceLanguage);
 std::string getLocalizedSuffix(LOCALIZE_LANG lang);
 // base followed by the suffix of the language in force.
 std::string getLocalizedFileName(const std::string& base);
+// The picture of a language for a picture that holds words: base followed
+// by "_jp.png", "_zhs.png", "_zht.png", "_kr.png" ... as the title's pictures
+// are named; a language that is switched off, or none, shows "_en.png".
+std::string getLocalizedPictureName(const std::string& base, LOCALIZE_LANG lang);
 
 class ParamLoader {
 public:

@@ -36,33 +36,7 @@ engine::Size visibleSize()
 
 std::string TitleLayer::getTitleImageName(LOCALIZE_LANG lang, bool tall)
 {
-    const char* suffix = "_en.png";
-    switch (lang) {
-    case 0: suffix = "_jp.png"; break;
-    case 2:
-        if (LANG_ZH_HANS_ENABLED) suffix = "_zhs.png";
-        break;
-    case 3:
-        if (LANG_ZH_HANT_ENABLED) suffix = "_zht.png";
-        break;
-    case 4:
-        if (LANG_KR_ENABLED) suffix = "_kr.png";
-        break;
-    case 5:
-        if (LANG_FR_ENABLED) suffix = "_fr.png";
-        break;
-    case 6:
-        if (LANG_IT_ENABLED) suffix = "_it.png";
-        break;
-    case 7:
-        if (LANG_ES_ENABLED) suffix = "_es.png";
-        break;
-    case 8:
-        if (LANG_TH_ENABLED) suffix = "_th.png";
-        break;
-    default: break; // 1 (English) and anything unknown
-    }
-    return std::string(tall ? "title-tall-x" : "title-and") + suffix;
+    return getLocalizedPictureName(tall ? "title-tall-x" : "title-and", lang);
 }
 
 bool TitleLayer::isTallFrame()
@@ -126,25 +100,6 @@ void TitleLayer::setMenu()
         showPrivacyPolicyPopup();
     });
     addChild(button, Z_PRIVACY_BUTTON, TAG_PRIVACY_BUTTON);
-    setCornerButton(MMUI::createButtonLang(
-                        Vec2(visibleSize().width - CORNER_BUTTON_X, visibleSize().height - CORNER_BUTTON_Y)),
-                    TAG_LANG_BUTTON, &TitleLayer::showLangPop);
-    setCornerButton(
-        MMUI::createButtonTitleICloud(Vec2(CORNER_BUTTON_X, visibleSize().height - CORNER_BUTTON_Y)),
-        TAG_ICLOUD_BUTTON, &TitleLayer::showICloudPop);
-}
-
-void TitleLayer::setCornerButton(engine::RefPtr<engine::Button> button, int tag, void (TitleLayer::*open)())
-{
-    if (!button) return;
-    const Vec2 pos = button->getPosition();
-    button->addTouchEventListener([this, pos, open](engine::Ref*, engine::Widget::TouchEventType type) {
-        if (type != engine::Widget::TouchEventType::ENDED) return;
-        if (AudioEngineMN* se = InitScene::sound()) se->seButton();
-        ParticleController::tapIcon(this, pos);
-        (this->*open)();
-    });
-    addChild(button, Z_PRIVACY_BUTTON, tag);
 }
 
 void TitleLayer::showVersionText()
@@ -266,4 +221,7 @@ void TitleLayer::showICloudPop()
 void TitleLayer::closeLangPopup(int)
 {
     setTitleImage(getLocaLizedLanguageWithDB());
+    // The privacy-policy button's words follow the new language too.
+    if (auto* button = dynamic_cast<engine::Button*>(getChildByTag(TAG_PRIVACY_BUTTON)))
+        button->loadTextureNormal(MMUI::getPrivacypolicyPicture(), engine::Widget::TextureResType::LOCAL);
 }

@@ -22,16 +22,11 @@ namespace {
 // The tint of a locked entry.
 const engine::Color3B kLockTint(116, 80, 48);
 
-// How much of a locked entry's title shows through under the lock label.
-constexpr uint8_t kLockedTitleOpacity = 70;
-
-// Tints the button's own picture and title; the lock and badge on it keep
-// their colours, so the white lock label stays white and reads over the
-// faded title.
-void tintEntry(engine::Button* button, const engine::Color3B& c, bool locked)
+// Tints the button's own picture; the lock and badge on it keep their
+// colours, so the white lock label stays white.
+void tintEntry(engine::Button* button, const engine::Color3B& c)
 {
     if (engine::Node* face = button->getVirtualRenderer()) face->setColor(c);
-    if (engine::Label* title = button->getTitleLabel()) title->setOpacity(locked ? kLockedTitleOpacity : 255);
 }
 
 engine::Value requestValue(const std::vector<int>& items)
@@ -286,21 +281,45 @@ void DatabookScrollview::removeENDNew(int ending)
 
 // --- locks
 
+namespace {
+
+// A locked entry's name in a light cream, so it reads on the dark tint.
+const engine::Color3B kLockedTitle(255, 240, 214);
+
+// The tint of the button's face would darken its name as well (the face
+// passes its colour down to the title). While the entry is locked the
+// pictures take the tint themselves and the name keeps its own light colour.
+void showLockedName(engine::Button* button, bool locked)
+{
+    engine::Node* face = button->getVirtualRenderer();
+    engine::Label* title = button->getTitleLabel();
+    if (face) {
+        face->setCascadeColorEnabled(!locked);
+        for (const auto& child : face->getChildren())
+            if (child.get() != title) child->setColor(locked ? face->getColor() : engine::Color3B::white());
+    }
+    button->setTitleColor(locked ? kLockedTitle : COLOR_STORY_BTN_TEXT);
+}
+
+} // namespace
+
 void DatabookScrollview::setLockLarge(int tag)
 {
     engine::Button* button = getEntryButton(tag);
     if (!button || button->getChildByTag(TAG_LOCK_LABEL)) return;
-    tintEntry(button, kLockTint, true);
+    tintEntry(button, kLockTint);
     for (int i = 0; i < LOCK_PIECES; ++i) {
         auto piece = MMUI::createSprite(TextFormat::fill(IMG_LOCK, i + 1), lockLargePos);
         if (!piece) continue;
         piece->setScale(LOCK_SCALE);
         button->addChild(piece, i == 1 ? Z_LOCK_FRONT : Z_LOCK, TAG_LOCK + i);
     }
+    showLockedName(button, true);
     const engine::Size size = button->getContentSize();
-    if (auto label =
-            MMUI::createLabelCV(ParamLoader::getParamText(TEXT_LOCK), Vec2(size.width / 2, size.height / 2),
-                                LOCK_LABEL_SIZE_LARGE, ParamLoader::getFontName(), engine::Color3B::white()))
+    if (auto label = MMUI::createLabelCV(ParamLoader::getParamText(TEXT_LOCK),
+                                         Vec2(lockLargePos.x + LOCK_LABEL_LARGE_GAP, size.height / 2),
+                                         LOCK_LABEL_SIZE_LARGE, ParamLoader::getFontName(),
+                                         engine::Color3B::white(), Vec2(0.0f, 0.5f)))
         button->addChild(label, Z_LOCK_LABEL, TAG_LOCK_LABEL);
 }
 
@@ -308,15 +327,16 @@ void DatabookScrollview::setLockSmall(int tag)
 {
     engine::Button* button = getEntryButton(tag);
     if (!button || button->getChildByTag(TAG_LOCK_LABEL)) return;
-    tintEntry(button, kLockTint, true);
+    tintEntry(button, kLockTint);
     if (auto piece = MMUI::createSprite(TextFormat::fill(IMG_LOCK, 2), lockSmallPos)) {
         piece->setScale(LOCK_SCALE);
         button->addChild(piece, Z_LOCK, TAG_LOCK + 1);
     }
+    showLockedName(button, true);
     const engine::Size size = button->getContentSize();
-    if (auto label = MMUI::createLabelCV(ParamLoader::getParamText(TEXT_LOCK),
-                                         Vec2(size.width / 2 + 10, size.height / 2), LOCK_LABEL_SIZE_SMALL,
-                                         ParamLoader::getFontName(), engine::Color3B::white()))
+    if (auto label = MMUI::createLabelCV(
+            ParamLoader::getParamText(TEXT_LOCK), Vec2(size.width - LOCK_LABEL_SMALL_RIGHT, size.height / 2),
+            LOCK_LABEL_SIZE_SMALL, ParamLoader::getFontName(), engine::Color3B::white()))
         button->addChild(label, Z_LOCK_LABEL, TAG_LOCK_LABEL);
 }
 
@@ -413,6 +433,7 @@ void DatabookScrollview::endUnlockAnime(int tag)
 {
     engine::Button* button = getEntryButton(tag);
     if (!button) return;
-    tintEntry(button, engine::Color3B::white(), false);
+    tintEntry(button, engine::Color3B::white());
+    showLockedName(button, false);
     button->removeChildByTag(TAG_LOCK_LABEL);
 }

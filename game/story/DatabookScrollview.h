@@ -54,6 +54,12 @@ public:
     static constexpr float LOCK_SCALE = 0.75f;
     static constexpr float LOCK_LABEL_SIZE_LARGE = 30.0f;
     static constexpr float LOCK_LABEL_SIZE_SMALL = 16.0f;
+    // The lock label stays off the entry's name, which sits in the middle of
+    // the button: on a large entry it follows the lock picture at the left
+    // end, on a small one it takes the right end, the lock the left.
+    static constexpr float LOCK_LABEL_LARGE_GAP = 42.0f; // from the lock's centre to the label's left end
+    static constexpr float LOCK_LABEL_SMALL_RIGHT =
+        50.0f; // from the button's right edge to the label's centre
     static constexpr int TEXT_LOCK = 22;
     static constexpr int TEXT_OP = 55;
     static constexpr int TEXT_FORK = 56;

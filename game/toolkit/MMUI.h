@@ -184,7 +184,9 @@ public:
     static engine::RefPtr<engine::Button> createButtonUpdateInfo(const engine::Vec2& pos, int n);
     static engine::RefPtr<engine::Button> createButtonTitleFukidashi(const engine::Vec2& pos);
     // A picture file, not a frame.
+    // The privacy-policy button; its picture holds the words, one a language.
     static engine::RefPtr<engine::Button> createButtonPrivacypolicy(const engine::Vec2& pos);
+    static std::string getPrivacypolicyPicture();
     static engine::RefPtr<engine::Button> createButtonReturn(const engine::Vec2& pos);
 
     // --- talk-window buttons: frames, no press zoom.

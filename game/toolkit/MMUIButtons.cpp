@@ -240,9 +240,14 @@ RefPtr<Button> MMUI::createButtonTitleFukidashi(const Vec2& pos)
     return createIconButton(pos, "sp_fukidashi.png", "sp_fukidashi.png", "sp_fukidashi.png");
 }
 
+std::string MMUI::getPrivacypolicyPicture()
+{
+    return getLocalizedPictureName("privacypolicy", getLocaLizedLanguageWithDB());
+}
+
 RefPtr<Button> MMUI::createButtonPrivacypolicy(const Vec2& pos)
 {
-    return createButtonCQ(pos, RES_TYPE_LOCAL, "privacypolicy.png", "", "");
+    return createButtonCQ(pos, RES_TYPE_LOCAL, getPrivacypolicyPicture(), "", "");
 }
 
 RefPtr<Button> MMUI::createButtonReturn(const Vec2& pos)

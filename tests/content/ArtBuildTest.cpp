@@ -160,7 +160,7 @@ TEST_F(ArtBuild, FrameNamesAreUniqueAndNoLooseFileShadowsAFrame)
 TEST_F(ArtBuild, LooseFilesHaveTheirLayoutSizes)
 {
     const std::vector<std::pair<std::string, Size>> cases = {
-        {"splash_davrosk.png", {1002, 1336}}, {"loading00.png", {1002, 1630}},
+        {"splash_davrosk.png", {1002, 1336}}, {"loading00_zhs.png", {1002, 1630}},
         {"title-and_zhs.png", {1002, 1336}},  {"popup_s.png", {700, 400}},
         {"popup_m.png", {734, 740}},          {"popup_l.png", {734, 1300}},
         {"popup_m_item.png", {734, 740}},     {"popup_m_clear.png", {734, 740}},
@@ -168,10 +168,13 @@ TEST_F(ArtBuild, LooseFilesHaveTheirLayoutSizes)
         {"main_ui_gage_EXP2.png", {648, 66}}, {"bg_main_01_back.png", {1002, 1630}},
         {"bg_main_01_front.png", {1002, 1630}}, {"bg_story_01.png", {1002, 1630}},
         {"story_image01.png", {750, 500}},    {"end_04.png", {1002, 1630}},
-        {"help_05.png", {720, 1140}},         {"privacypolicy.png", {260, 56}},
+        {"help_05.png", {720, 1140}},         {"privacypolicy_zhs.png", {260, 56}},
     };
     for (const auto& [name, size] : cases) EXPECT_EQ(pngSize(kAssets / name), size) << name;
     EXPECT_EQ(frameSize("main_ui_gage_EXP.png"), (Size{648, 66}));
+    // The talk window's foot is at the screen's foot: no taller than the room below its place.
+    EXPECT_EQ(frameSize("pop_talk01.png"), (Size{708, 412}));
+    EXPECT_EQ(frameSize("pop_talk02.png"), (Size{708, 412}));
 }
 
 TEST_F(ArtBuild, PicturesSwappedIntoOneSpriteShareOneSize)
@@ -196,6 +199,10 @@ TEST_F(ArtBuild, PicturesSwappedIntoOneSpriteShareOneSize)
     same({"title-tall-x_jp.png", "title-tall-x_en.png", "title-tall-x_zhs.png", "title-tall-x_zht.png",
           "title-tall-x_kr.png"},
          loose);
+    for (const char* base : {"loading00", "privacypolicy"})
+        same({std::string(base) + "_jp.png", std::string(base) + "_en.png", std::string(base) + "_zhs.png",
+              std::string(base) + "_zht.png", std::string(base) + "_kr.png"},
+             loose);
     same(series("mini_body_", ".png", 1, 11), frame);
     same(series("mini_head_", ".png", 1, 11), frame);
     same(series("mini_hair_", ".png", 1, 11), frame);

@@ -406,6 +406,46 @@ TEST_F(AssetAudit, EveryParticleTextureIsShippedSmallAndLight)
     EXPECT_GT(files, 0) << "no particle files in " << kAssets;
 }
 
+// The event pictures each tell their own scene, so no two are drawn alike:
+// the outlines (the dark plum strokes) of any two share few of their pixels
+// (scenes told apart share under a tenth; one composition redrawn in other
+// colours shares a fifth or more). Their cards have rounded corners with nothing past them.
+TEST_F(AssetAudit, EventPicturesAreTheirOwnScenesInsideRoundedCards)
+{
+    constexpr int kPictures = 13;
+    constexpr int kInset = 24; // the card's own border, the same in every picture
+    std::vector<std::vector<bool>> outlines;
+    for (int n = 1; n <= kPictures; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "story_image%02d.png", n);
+        SCOPED_TRACE(name);
+        const auto image = testsupport::loadImageFile((kAssets / name).string());
+        ASSERT_TRUE(image);
+        for (auto [x, y] : {std::pair{8, 8},
+                            {image->width - 9, 8},
+                            {8, image->height - 9},
+                            {image->width - 9, image->height - 9}})
+            EXPECT_EQ(image->pixel(x, y)[3], 0) << "corner " << x << "," << y;
+        std::vector<bool> dark;
+        for (int y = kInset; y < image->height - kInset; ++y)
+            for (int x = kInset; x < image->width - kInset; ++x) {
+                const uint8_t* p = image->pixel(x, y);
+                dark.push_back(p[3] > 200 && p[0] < 130 && p[1] < 100 && p[2] < 130);
+            }
+        outlines.push_back(std::move(dark));
+    }
+    for (size_t a = 0; a < outlines.size(); ++a)
+        for (size_t b = a + 1; b < outlines.size(); ++b) {
+            size_t both = 0, either = 0;
+            for (size_t i = 0; i < outlines[a].size() && i < outlines[b].size(); ++i) {
+                both += outlines[a][i] && outlines[b][i];
+                either += outlines[a][i] || outlines[b][i];
+            }
+            EXPECT_LT(double(both) / double(either ? either : 1), 0.15)
+                << "story_image" << a + 1 << " and story_image" << b + 1 << " share their outlines";
+        }
+}
+
 // --- the pictures against the screens that lay them out
 
 // Where the build left a picture's whole canvas: loose files in the assets,

@@ -34,9 +34,12 @@ TEST(ScenarioCheck, startup)
     ASSERT_EQ(splash.back()["class"], "InitScene");
     EXPECT_EQ(childWithTag(splash.back(), 0)["class"], "SplashLayer");
     EXPECT_EQ(childWithTag(loading.back(), 1)["class"], "Loading");
+    // A new player has no language and plays in Simplified Chinese: the pictures with words too.
+    EXPECT_EQ(childWithTag(childWithTag(loading.back(), 1), 1901)["picture"], "loading00_zhs.png");
     const json titleLayer = childWithTag(title.back(), 2);
     ASSERT_EQ(titleLayer["class"], "TitleLayer");
     EXPECT_EQ(childWithTag(titleLayer, 0)["picture"], "title-and_zhs.png");
+    EXPECT_EQ(childWithTag(titleLayer, 5)["picture"], "privacypolicy_zhs.png");
     EXPECT_TRUE(childWithTag(title.back(), 1).is_null()) << "the dots are gone";
     EXPECT_EQ(childWithTag(title.back(), 0)["class"], "SplashLayer");
 

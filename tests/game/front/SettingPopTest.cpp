@@ -219,3 +219,23 @@ TEST_F(SettingPopTest, SliderTouchesStoreSaveAndApplyAtOnce)
 }
 
 } // namespace
+
+// The tracks carry their end marks below them, so their pictures are tall;
+// a tap on the seam between two rows must still move one slider at most.
+TEST_F(SettingPopTest, TapBetweenTwoRowsMovesOneSliderAtMost)
+{
+    loadAtlases();
+    MainLayer* main = buildMain();
+    ASSERT_NE(main, nullptr);
+    SettingPop* pop = openSettings(main);
+    ASSERT_NE(pop, nullptr);
+    for (float x : {350.0f, 690.0f}) {
+        SCOPED_TRACE(x);
+        dm().setVolumeLevelBGM(1);
+        dm().setVolumeLevelSE(1);
+        pop->getSlider(SettingPop::TAG_SLIDER_BGM)->level = 1;
+        pop->getSlider(SettingPop::TAG_SLIDER_SE)->level = 1;
+        tap(onScreen(pop, Vec2(x, (536.0f + 405.0f) / 2)));
+        EXPECT_LE((dm().getVolumeLevelBGM() != 1) + (dm().getVolumeLevelSE() != 1), 1);
+    }
+}

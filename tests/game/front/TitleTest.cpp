@@ -158,6 +158,10 @@ TEST_F(Title, PictureComesFromTheStoredLanguageAndFitsTheFrame)
         const engine::Size vs = director->getVisibleSize(), size = picture->getContentSize();
         EXPECT_FLOAT_EQ(picture->getScale(), c.byWidth ? vs.width / size.width : vs.height / size.height);
         EXPECT_EQ(picture->getAnchorPoint(), Vec2(0.5f, 0));
+        const std::string suffix = std::string(c.picture).substr(std::string(c.picture).rfind('_'));
+        engine::Node* privacy = title->getChildByTag(TitleLayer::TAG_PRIVACY_BUTTON);
+        ASSERT_NE(privacy, nullptr);
+        EXPECT_EQ(privacy->getDumpPicture(), "privacypolicy" + suffix);
     }
 }
 
@@ -172,6 +176,9 @@ TEST_F(Title, ClosingTheLanguagePopupKeepsTheSpriteAndChangesThePicture)
     EXPECT_EQ(after, before);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->getDumpPicture(), "title-and_jp.png");
+    engine::Node* privacy = title->getChildByTag(TitleLayer::TAG_PRIVACY_BUTTON);
+    ASSERT_NE(privacy, nullptr);
+    EXPECT_EQ(privacy->getDumpPicture(), "privacypolicy_jp.png") << "its words follow the language too";
 }
 
 TEST_F(Title, TapsWaitOneSecondAndOnlyTheFirstStartsTheGame)

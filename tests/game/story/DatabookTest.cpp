@@ -163,6 +163,11 @@ TEST_F(DatabookTest, EntriesShowTheReachedBoughtAndNewState)
         EXPECT_EQ(b->getChildByTag(DatabookScrollview::TAG_LOCK_LABEL) != nullptr, c.locked);
         EXPECT_EQ(b->getChildByTag(DatabookScrollview::TAG_NEW) != nullptr, c.badge);
         EXPECT_EQ(b->getTitleText(), c.title);
+        // A lock tints the entry's picture; its title stays whole.
+        EXPECT_EQ(b->getVirtualRenderer()->getColor(),
+                  c.locked ? engine::Color3B(116, 80, 48) : engine::Color3B::white());
+        ASSERT_NE(b->getTitleLabel(), nullptr);
+        EXPECT_EQ(b->getTitleLabel()->getOpacity(), 255);
     }
     // Large locks have five pieces, small ones a single piece.
     EXPECT_NE(list->getEntryButton(100)->getChildByTag(DatabookScrollview::TAG_LOCK + 4), nullptr);
@@ -272,6 +277,41 @@ TEST_F(DatabookTest, BoughtEndingLosesItsLockPieceByPieceAndKeepsItsBadge)
     runSeconds(0.35);
     EXPECT_FALSE(small->getChildByTag(DatabookScrollview::TAG_LOCK + 1)->isVisible());
     EXPECT_EQ(small->getChildByTag(DatabookScrollview::TAG_LOCK_LABEL), nullptr);
+}
+
+// A locked entry still shows its name: the lock label sits beside or under
+// it, never over it, and the name turns light on the dark tint until the
+// lock breaks.
+TEST_F(DatabookTest, LockLabelKeepsOffTheNameOfALockedEntry)
+{
+    loadAtlases(); // the buttons' own pictures give their sizes
+    dm().setUnlockStory(2, 0, true);
+    DatabookScrollview* list = buildList();
+    ASSERT_NE(list, nullptr);
+    // A node's box in the button's coordinates.
+    auto boxIn = [](engine::Button* b, engine::Node* n) {
+        const engine::Vec2 a = b->convertToNodeSpace(n->convertToWorldSpace(engine::Vec2(0, 0)));
+        const engine::Size s = n->getContentSize();
+        return engine::Rect(a.x, a.y, s.width, s.height);
+    };
+    for (int tag : {100, 402}) {
+        SCOPED_TRACE(tag);
+        engine::Button* b = list->getEntryButton(tag);
+        ASSERT_NE(b, nullptr);
+        engine::Node* label = b->getChildByTag(DatabookScrollview::TAG_LOCK_LABEL);
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(b->getTitleLabel(), nullptr);
+        const engine::Rect lock = boxIn(b, label);
+        const engine::Rect name = boxIn(b, b->getTitleLabel());
+        EXPECT_FALSE(lock.intersectsRect(name)) << "lock label over the name";
+        EXPECT_TRUE(engine::Rect(0, 0, b->getContentSize().width, b->getContentSize().height)
+                        .containsPoint(engine::Vec2(lock.getMidX(), lock.getMidY())));
+        EXPECT_NE(b->getTitleColor(), COLOR_STORY_BTN_TEXT);
+    }
+    list->unlockStory(UNLOCK_DATABOOK_PARAM_OP, 0);
+    runFrames(1);
+    runSeconds(0.8);
+    EXPECT_EQ(list->getEntryButton(100)->getTitleColor(), COLOR_STORY_BTN_TEXT);
 }
 
 TEST_F(DatabookTest, MenuButtonBadgeFollowsTheNewFlags)
