@@ -154,6 +154,9 @@ public:
         return nullptr;
     }
 
+    // A finger's tap at a design point, as the player's.
+    void tapAt(engine::Vec2 p) { tap(p); }
+
     GameDM& store() { return dm(); }
     InitScene* rootScene() const { return root; }
     engine::Director* dir() const { return director; }

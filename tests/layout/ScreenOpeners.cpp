@@ -5,6 +5,7 @@
 #include "game/dressgacha/GachaResultPop.h"
 #include "game/frame/ADFNativeCustom.h"
 #include "game/frame/GameConst.h"
+#include "game/front/HelpPop.h"
 #include "game/front/ICloudPop.h"
 #include "game/front/TitleLayer.h"
 #include "game/mainscreen/ExpLRecoverPop.h"
@@ -22,7 +23,7 @@
 #include "game/story/MedalUnlockPop.h"
 #include "game/story/StoryController.h"
 
-#include "engine/ui/PageView.h"
+#include "engine/ui/Button.h"
 
 namespace layout {
 
@@ -161,13 +162,18 @@ template <class T> T* scene(World& w, const char* event, const std::function<voi
     return w.runningLayer<T>();
 }
 
+// The help pager turned to `page` the way the player turns it: a tap on its
+// right arrow for each page.
 engine::Node* help(World& w, int page)
 {
     engine::Node* pop = hub(w, CUSTOM_EVENT_MENU_MAIN_HELP, MainLayer::TAG_POP_HELP);
-    auto* pages = World::findIn<engine::PageView>(pop);
-    if (!pages) return nullptr;
-    pages->scrollToPage(page);
-    runSeconds(1.0);
+    if (!pop) return nullptr;
+    for (int i = 0; i < page; ++i) {
+        auto* right = dynamic_cast<engine::Button*>(pop->getChildByTag(HelpPop::TAG_RIGHT));
+        if (!right || !right->isVisibleInTree()) return nullptr;
+        w.tapAt(testsupport::worldCentre(right));
+        runSeconds(1.5);
+    }
     return pop;
 }
 
