@@ -34,7 +34,7 @@ using World = LayoutWorld;
 
 // Long enough for a popup's show, its delayed parts (the close buttons that
 // come in late, texts that fade in) and their animations to end.
-constexpr float kSettle = 3.0f;
+constexpr float kSettle = 4.5f;
 
 // --- shared steps
 
@@ -195,12 +195,12 @@ template <class Popup> engine::Node* onMain(World& w, int tag, const std::functi
     return pop;
 }
 
-engine::Node* mainCall(World& w, void (MainLayer::*show)(), int tag)
+engine::Node* mainCall(World& w, void (MainLayer::*show)(), int tag, float settle = kSettle)
 {
     MainLayer* main = returning(w, {}, 2);
     if (!main) return nullptr;
     (main->*show)();
-    runSeconds(kSettle);
+    runSeconds(settle);
     return main->getChildByTag(tag);
 }
 
@@ -339,7 +339,10 @@ std::vector<ScreenOpener> buildTable()
         {"series_web",
          [](World& w) { return hub(w, CUSTOM_EVENT_POP_SERIES_WEB_OPEN, MainLayer::TAG_POP_SERIES_WEB); }},
         {"own_inst",
-         [](World& w) { return mainCall(w, &MainLayer::showOwnInstPopup, MainLayer::TAG_POP_OWN_INST); },
+         // Its close button comes in only after a four-second wait.
+         [](World& w) {
+             return mainCall(w, &MainLayer::showOwnInstPopup, MainLayer::TAG_POP_OWN_INST, 6.0f);
+         },
          &ADFNativeCustom::getInstSize},
         {"own_ad",
          [](World& w) { return mainCall(w, &MainLayer::showOwnAdPopup, MainLayer::TAG_POP_OWN_AD); }},
