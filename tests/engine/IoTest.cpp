@@ -448,6 +448,15 @@ TEST_F(Io, AssetNamesThatLeaveTheAssetFoldersAreRefused)
         EXPECT_EQ(files.getStringFromFile(c.name).has_value(), c.found);
         EXPECT_EQ(files.getDataFromFile(c.name).has_value(), c.found);
     }
+
+    // Names found once are remembered, but a link turned outside since,
+    // or a file gone, is not taken from the memory.
+    fs::remove(dir_ + "pics/alias.png");
+    fs::create_symlink(secret, dir_ + "pics/alias.png");
+    EXPECT_EQ(files.fullPathForFilename("pics/alias.png"), "");
+    EXPECT_FALSE(files.getStringFromFile("pics/alias.png"));
+    fs::remove(dir_ + "pics/ok.png");
+    EXPECT_FALSE(files.isFileExist("pics/ok.png"));
 }
 
 TEST_F(Io, WritablePathEndsWithASlashAndIsCreated)
