@@ -218,6 +218,47 @@ TEST_F(TextTest, WrappingTable)
     }
 }
 
+// A text is measured once per font, size, outline, box and spacing: each of
+// them asked for in turn gets its own layout, the same as measured alone.
+TEST_F(TextTest, RememberedLayoutsKeepEachStyleApart)
+{
+    auto& tr = TextRenderer::getInstance();
+    const std::string text = "aaa bbb ccc\nあいうえおかきくけこ";
+    TextStyle base = styleFor({kNoto, 0});
+    base.box = Size(float(width("aaa bbb") + 1), 0);
+    std::vector<TextStyle> styles(8, base);
+    styles[1].fontSize = 30;
+    styles[2].outlineWidth = 2;
+    styles[3].box.width = float(width("aaa bbb ccc") + 1);
+    styles[4].box.height = 40;
+    styles[5].lineSpacing = 6;
+    styles[6].font.faceIndex = 1;        // the CJK collection's next face
+    styles[7].color = {10, 20, 30, 255}; // the colour is no part of the layout
+    std::vector<TextLayout> alone;
+    for (const TextStyle& st : styles) {
+        tr.purgeFonts();
+        alone.push_back(tr.layout(text, st));
+    }
+    tr.purgeFonts();
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < styles.size(); ++i) {
+            SCOPED_TRACE(i);
+            const TextLayout got = tr.layout(text, styles[i]);
+            EXPECT_EQ(got.lines, alone[i].lines);
+            EXPECT_EQ(got.lineWidths, alone[i].lineWidths);
+            EXPECT_EQ(got.lineStep, alone[i].lineStep);
+            EXPECT_EQ(got.imageSize, alone[i].imageSize);
+            EXPECT_EQ(got.font, alone[i].font);
+        }
+    // Each style but the colour's changes something, so a missing key would show.
+    for (size_t i = 1; i + 1 < styles.size(); ++i) {
+        const bool differs = alone[i].lines != alone[0].lines || alone[i].lineWidths != alone[0].lineWidths ||
+                             alone[i].lineStep != alone[0].lineStep ||
+                             !(alone[i].imageSize == alone[0].imageSize) || !(alone[i].font == alone[0].font);
+        EXPECT_TRUE(differs) << i;
+    }
+}
+
 TEST_F(TextTest, AlignmentPlacesTheInkInTheBox)
 {
     struct Case {
