@@ -42,11 +42,8 @@ struct SoftwareTexture {
     std::map<std::tuple<float, float, float, float>, bool> opaque; // texel rectangles asked about
 };
 
-const SoftwareTexture* premultipliedOf(Texture& tex, bool releaseSource)
+std::shared_ptr<SoftwareTexture> premultiplied(const Image& img)
 {
-    if (tex.softwareHandle && tex.softwareVersion == tex.getVersion())
-        return static_cast<const SoftwareTexture*>(tex.softwareHandle.get());
-    const Image& img = tex.getImage();
     if (img.empty() || img.rgba.size() < size_t(img.width) * img.height * 4) return nullptr;
     auto st = std::make_shared<SoftwareTexture>();
     st->width = img.width;
@@ -55,6 +52,15 @@ const SoftwareTexture* premultipliedOf(Texture& tex, bool releaseSource)
     const uint8_t* s = img.rgba.data();
     for (size_t i = 0, n = st->pixels.size(); i < n; ++i, s += 4)
         st->pixels[i] = premultipliedWord(s[0], s[1], s[2], s[3]);
+    return st;
+}
+
+const SoftwareTexture* premultipliedOf(Texture& tex, bool releaseSource)
+{
+    if (tex.softwareHandle && tex.softwareVersion == tex.getVersion())
+        return static_cast<const SoftwareTexture*>(tex.softwareHandle.get());
+    std::shared_ptr<SoftwareTexture> st = premultiplied(tex.getImage());
+    if (!st) return nullptr;
     tex.softwareHandle = st;
     tex.softwareVersion = tex.getVersion();
     if (releaseSource && tex.canReleasePixels()) tex.releasePixels();
@@ -65,6 +71,7 @@ const SoftwareTexture* premultipliedOf(Texture& tex, bool releaseSource)
 // when there is one, so that released pixels are not read again for it.
 bool opaqueIn(Texture& tex, const Rect& source)
 {
+    if (tex.pixelsPending()) return false;
     if (!tex.softwareHandle || tex.softwareVersion != tex.getVersion()) return tex.isOpaqueIn(source);
     auto* st = static_cast<SoftwareTexture*>(tex.softwareHandle.get());
     const auto key = std::make_tuple(source.origin.x, source.origin.y, source.size.width, source.size.height);
@@ -213,6 +220,11 @@ PixmanRenderer::PixmanRenderer(int pixelW, int pixelH, Size designSize) : Pixman
 }
 
 PixmanRenderer::~PixmanRenderer() = default;
+
+std::shared_ptr<void> PixmanRenderer::prepareTexels(const Image& image)
+{
+    return premultiplied(image);
+}
 
 size_t PixmanRenderer::preparedBytes() const
 {
@@ -385,6 +397,9 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         w = cmd.source.size.width;
         h = cmd.source.size.height;
         if (!(w > 0 && h > 0)) return false;
+        // Still on its way from the loader: drawn once it has come (its new
+        // version damages it then).
+        if (tex->pixelsPending()) return false;
         st = premultipliedOf(*tex, releaseSource_);
         if (!st) return false;
         originU = cmd.source.origin.x;

@@ -61,6 +61,9 @@ public:
     void setReleaseSourcePixels(bool on) { releaseSource_ = on; }
 
     int width() const { return width_; }
+    // The premultiplied copy of a picture that render() keeps on its
+    // texture, made by any thread (a loader's; see TextureCache::setDecodeAhead).
+    static std::shared_ptr<void> prepareTexels(const Image& image);
     // Bytes held in prepared (mirrored, turned) texels.
     size_t preparedBytes() const;
     int height() const { return height_; }

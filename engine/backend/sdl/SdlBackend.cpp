@@ -5,16 +5,17 @@
 #include "engine/backend/FrameStats.h"
 #include "engine/backend/GLView.h"
 #include "engine/backend/RunOptions.h"
-#include "engine/backend/sdl/RendererChoice.h"
-#include "engine/backend/sdl/SoftwareWindow.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/RendererChoice.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/SoftwareWindow.h"
 #include "engine/backend/sdl/X11Guard.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/event/Event.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ImageIO.h"
+#include "engine/render/PixmanRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 
@@ -106,8 +107,9 @@ bool SdlBackend::start(Application& app)
     x11Guard_ = X11Guard::install(window_, [this] { lifecycle_.background(); });
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_RendererInfo info{};
-    const bool tryGpu = forced == "gpu" ||
-                        (forced.empty() && (!probed || RendererChoice::choose("", probe).kind == RendererChoice::Kind::Gpu));
+    const bool tryGpu =
+        forced == "gpu" ||
+        (forced.empty() && (!probed || RendererChoice::choose("", probe).kind == RendererChoice::Kind::Gpu));
     if (tryGpu) {
         probe = RendererChoice::probeWindow(window_);
         if (probe.created)
@@ -149,6 +151,12 @@ bool SdlBackend::start(Application& app)
     SDL_SetWindowMinimumSize(window_, std::min(w, minW), minH);
     layout();
 
+    // Screens are built without waiting for their pictures: the pixels (and
+    // the compositor's copy) are made on a loader thread while the screen's
+    // transition runs, and a picture is drawn from the frame they are there.
+    TextureCache::getInstance().setDecodeAhead(
+        true,
+        softwareWindow_ ? TextureCache::Prepare(&PixmanRenderer::prepareTexels) : TextureCache::Prepare());
     if (!lifecycle_.launch(app, frameSize_, std::make_unique<SdlMixerDevice>())) return false;
     if (auto* view = GLView::current()) SDL_SetWindowTitle(window_, view->getTitle().c_str());
     return true;
