@@ -39,22 +39,24 @@ template <typename Step> void frames(benchmark::State& state, Step step)
     state.counters["commands"] = double(list.size());
 }
 
+// The reveal as a play runs it, without the draw's save.
+void reveal(GachaLayer& layer)
+{
+    if (Node* pop = layer.getChildByTag(GachaLayer::TAG_RESULT_POP)) pop->removeFromParent();
+    layer.drawnPrize.rank = GACHA_RANK_MIN;
+    layer.phase = GachaLayer::PHASE_PLAY;
+    layer.startMachineAction();
+    layer.endMachineAction();
+}
+
 void BM_GachaRevealFrameUpdateAndDrawList(benchmark::State& state)
 {
     benchworld::BenchWorld world(state);
     auto layer = benchworld::make<GachaLayer>();
     if (!world.push(layer, 60, "no gacha screen")) return;
-    // The reveal as a play runs it, without the draw's save.
-    auto reveal = [&] {
-        if (Node* pop = layer->getChildByTag(GachaLayer::TAG_RESULT_POP)) pop->removeFromParent();
-        layer->drawnPrize.rank = GACHA_RANK_MIN;
-        layer->phase = GachaLayer::PHASE_PLAY;
-        layer->startMachineAction();
-        layer->endMachineAction();
-    };
-    reveal();
+    reveal(*layer);
     frames(state, [&] {
-        if (layer->phase != GachaLayer::PHASE_PLAY) reveal();
+        if (layer->phase != GachaLayer::PHASE_PLAY) reveal(*layer);
     });
 }
 BENCHMARK(BM_GachaRevealFrameUpdateAndDrawList)->Unit(benchmark::kMicrosecond);
@@ -67,14 +69,7 @@ void BM_GachaRevealSoftwareFrame(benchmark::State& state)
     benchworld::BenchWorld world(state);
     auto layer = benchworld::make<GachaLayer>();
     if (!world.push(layer, 60, "no gacha screen")) return;
-    auto reveal = [&] {
-        if (Node* pop = layer->getChildByTag(GachaLayer::TAG_RESULT_POP)) pop->removeFromParent();
-        layer->drawnPrize.rank = GACHA_RANK_MIN;
-        layer->phase = GachaLayer::PHASE_PLAY;
-        layer->startMachineAction();
-        layer->endMachineAction();
-    };
-    reveal();
+    reveal(*layer);
     auto* director = Director::getInstance();
     const Size design = director->getVisibleSize();
     PixmanRenderer renderer(1080, int(1080 * design.height / design.width), design);
@@ -82,7 +77,7 @@ void BM_GachaRevealSoftwareFrame(benchmark::State& state)
     DrawList list;
     size_t preparedPeak = 0;
     for (auto _ : state) {
-        if (layer->phase != GachaLayer::PHASE_PLAY) reveal();
+        if (layer->phase != GachaLayer::PHASE_PLAY) reveal(*layer);
         benchworld::frame();
         list.clear();
         director->drawScene(list);

@@ -40,6 +40,8 @@ run_once() {
   xdotool mousemove --window "$win" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
   # The move to the main screen, then SECONDS on it.
   sleep $((1 + seconds))
+  # The peak memory so far (title and main screen), before the quit's save.
+  awk '/^VmHWM:/ { print $2 }' /proc/$game_pid/status >"$work/$renderer.$n.rss" 2>/dev/null
   xdotool key --window "$win" Escape
   for _ in $(seq 100); do kill -0 $game_pid 2>/dev/null || break; sleep 0.1; done
   kill $game_pid 2>/dev/null
@@ -57,6 +59,10 @@ runs = []
 for path in logs:
     text = open(path).read()
     run = {"how": " ".join(re.findall(r"\[I/sdl\] (drawing .*|renderer: .*)", text))}
+    try:
+        run[("", "peak_rss_mb")] = int(open(path[:-4] + ".rss").read()) / 1024
+    except (OSError, ValueError):
+        pass
     for line in re.findall(r"\[I/frames\] (.*)", text):
         fields = dict(kv.split("=", 1) for kv in line.split()[1:])
         key = fields.pop("section", None) or fields.pop("mark", None) or fields.pop("span", None) or ""
@@ -90,6 +96,9 @@ for section, label in (("start", "splash+load"), ("TitleLayer", "title"), ("Main
     if (section, "present_median_ms") in runs[0]:
         print(f"{'':<11}  of the work, presenting: median {med(section, 'present_median_ms'):.2f} ms, "
               f"p99 {med(section, 'present_p99_ms'):.2f} ms")
+print(f"peak RSS through the title and the main screen: {med('', 'peak_rss_mb'):.0f} MB; "
+      f"longest frame interval in the second after a screen change: "
+      f"{max(med(s, 'entry_interval_max_ms') for s in ('TitleLayer', 'MainLayer')):.2f} ms")
 print(f"(the steady figures leave out each section's first second, shown as 'entry')")
 EOF
 done

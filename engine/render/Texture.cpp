@@ -42,11 +42,14 @@ void Texture::takePending() const
         pending->image && pending->image->width == image_.width && pending->image->height == image_.height;
     // A new version: whatever was drawn without these pixels is drawn again.
     ++version_;
-    if (fits && pending->prepared && reload_) {
-        // The compositor has its copy; the straight pixels come back from the file if asked for.
+    if (fits && pending->prepared) {
+        // The compositor has its copy; the straight pixels, when they did
+        // not come along, come back from the file if asked for.
         softwareHandle = std::move(pending->prepared);
         softwareVersion = version_;
-    } else if (fits) {
+        if (reload_) return;
+    }
+    if (fits && !pending->image->rgba.empty()) {
         image_.rgba = std::move(pending->image->rgba);
     } else if (!image_.empty()) {
         image_.rgba.assign(size_t(image_.width) * image_.height * 4, 0); // unreadable: transparent

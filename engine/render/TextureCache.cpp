@@ -100,6 +100,10 @@ struct TextureCache::Impl {
             Decoded decoded = decodeFile(job.path);
             std::shared_ptr<void> copy;
             if (decoded.image && prep) copy = prep(*decoded.image);
+            // With the compositor's copy the straight pixels are not kept
+            // (they are read again from the file if anyone asks), even for
+            // a picture that is never drawn.
+            if (copy) std::vector<uint8_t>().swap(decoded.image->rgba);
             job.pending->deliver(std::move(decoded.image), std::move(copy));
         }
     }

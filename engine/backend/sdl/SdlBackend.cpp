@@ -24,12 +24,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <thread>
 
 namespace engine {
 
 namespace {
-constexpr int kShakeOffset = 8; // pixels the window jumps while vibrating
+constexpr int kShakeOffset = 8;                   // pixels the window jumps while vibrating
+constexpr int kPictureMmapThreshold = 256 * 1024; // bytes; see start()
 
 bool isSet(const char* name)
 {
@@ -69,6 +71,11 @@ bool SdlBackend::start(Application& app)
         noDisplay_ = true;
         return false;
     }
+    // Pictures are big buffers made on the loader threads and freed on this
+    // one: a fixed threshold keeps every one of them in its own mapping, given
+    // back when freed, instead of letting the allocator's moving threshold
+    // park them in per-thread heaps that never shrink.
+    mallopt(M_MMAP_THRESHOLD, kPictureMmapThreshold);
     if (RunOptions::frameStats())
         stats_ = std::make_unique<FrameStats>(Director::getInstance()->getAnimationInterval());
     // A click on the window while another has the focus is a tap like any
