@@ -92,7 +92,7 @@ struct TextureCache::Impl {
             {
                 std::unique_lock<std::mutex> lock(aheadMutex);
                 aheadWake.wait(lock, [&] { return aheadStopping || !ahead.empty(); });
-                if (ahead.empty()) return;
+                if (aheadStopping || ahead.empty()) return; // at exit the rest is not wanted
                 job = std::move(ahead.front());
                 ahead.pop_front();
                 prep = prepare;
@@ -227,6 +227,9 @@ TextureCache::~TextureCache()
     }
     impl_->aheadWake.notify_all();
     if (impl_->aheadLoader.joinable()) impl_->aheadLoader.join();
+    // Nobody may wait for pictures that will not come now.
+    for (auto& job : impl_->ahead)
+        job.pending->deliver(std::nullopt, nullptr);
 }
 
 RefPtr<Texture> TextureCache::addImage(const std::string& name)
