@@ -136,9 +136,17 @@ void blendOver(Image& img, SDL_Surface* surface, int dx, int dy, Color4B tint)
             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
         for (int x = x0; x < x1; ++x) {
             uint32_t px = row[x];
-            float sa = float(px >> 24) / 255.0f * float(tint.a) / 255.0f;
-            if (sa <= 0) continue;
+            if ((px >> 24) == 0) continue;
             uint8_t* d = img.pixel(dx + x, dy + y);
+            if (d[3] == 0 && tint.a == 255) {
+                // Onto a clear pixel (most of them): the tint at the glyph's coverage.
+                d[0] = tint.r;
+                d[1] = tint.g;
+                d[2] = tint.b;
+                d[3] = uint8_t(px >> 24);
+                continue;
+            }
+            float sa = float(px >> 24) / 255.0f * float(tint.a) / 255.0f;
             float da = float(d[3]) / 255.0f;
             float oa = sa + da * (1 - sa);
             const float src[3] = {float(tint.r), float(tint.g), float(tint.b)};
@@ -353,6 +361,36 @@ TextLayout TextRenderer::measure(const std::string& utf8, const TextStyle& style
 Image TextRenderer::render(const std::string& utf8, const TextStyle& style)
 {
     return render(layout(utf8, style), style);
+}
+
+Image TextRenderer::render(const TextLayout& lay, const TextStyle& style, float scale)
+{
+    if (!(scale > 0) || std::fabs(scale - 1.0f) < 0.01f) return render(lay, style);
+    TextStyle big = style;
+    big.fontSize = style.fontSize * scale;
+    big.outlineWidth = style.outlineWidth > 0 ? std::max(1, int(std::lround(style.outlineWidth * scale))) : 0;
+    big.lineSpacing = style.lineSpacing * scale;
+    big.box = Size(style.box.width * scale, style.box.height * scale);
+    const int size = std::max(1, static_cast<int>(std::lround(big.fontSize)));
+    const int outline = big.outlineWidth;
+    TTF_Font* fill = font(lay.font, size, 0);
+    TTF_Font* stroke = outline > 0 ? font(lay.font, size, outline) : nullptr;
+    TextLayout out;
+    out.font = lay.font;
+    out.lines = lay.lines;
+    if (fill) {
+        out.lineHeight = std::max(TTF_FontHeight(fill) + 2 * outline, stroke ? TTF_FontHeight(stroke) : 0);
+        out.lineStep = std::max(1, out.lineHeight + static_cast<int>(std::lround(big.lineSpacing)));
+    }
+    for (const auto& line : out.lines)
+        out.lineWidths.push_back(
+            line.empty() ? 0 : std::max(textWidth(fill, line) + 2 * outline, textWidth(stroke, line)));
+    const int lineCount = static_cast<int>(out.lines.size());
+    const int blockHeight = lineCount > 0 && fill ? (lineCount - 1) * out.lineStep + out.lineHeight : 0;
+    out.textSize = Size(lay.textSize.width * scale, float(std::max(0, blockHeight)));
+    out.imageSize =
+        Size(float(pixels(lay.imageSize.width * scale)), float(pixels(lay.imageSize.height * scale)));
+    return render(out, big);
 }
 
 Image TextRenderer::render(const TextLayout& lay, const TextStyle& style)

@@ -60,6 +60,11 @@ public:
     TextLayout layout(const std::string& utf8, const TextStyle& style);
     Image render(const std::string& utf8, const TextStyle& style);
     Image render(const TextLayout& layout, const TextStyle& style);
+    // The same lines rasterised `scale` times larger (the output's pixels per
+    // design point): the lines stay where the layout broke them, the image
+    // is the layout's image size times the scale, each line aligned again
+    // with its width at that size.
+    Image render(const TextLayout& layout, const TextStyle& style, float scale);
 
     // Closes every cached font and forgets every layout.
     void purgeFonts();

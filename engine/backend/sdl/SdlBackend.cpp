@@ -18,6 +18,7 @@
 #include "engine/render/PixmanRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/text/Label.h"
 
 #include <algorithm>
 #include <chrono>
@@ -327,6 +328,10 @@ void SdlBackend::updateShake()
 void SdlBackend::drawFrame()
 {
     auto* director = Director::getInstance();
+    // Labels rasterise at the window's pixels per design point (they draw
+    // again only when it changes, as the window is resized).
+    const Size visible = director->getVisibleSize();
+    if (visible.height > 0) Label::setOutputScale(frameSize_.height / visible.height * scale_);
     if (softwareWindow_) {
         drawSoftwareFrame();
         return;
@@ -343,7 +348,6 @@ void SdlBackend::drawFrame()
     DrawList list;
     director->drawScene(list);
     // Design points (origin bottom-left) to output pixels (origin top-left).
-    const Size visible = director->getVisibleSize();
     AffineTransform toOutput;
     toOutput.a = frameSize_.width / visible.width * scale_;
     toOutput.d = -frameSize_.height / visible.height * scale_;
