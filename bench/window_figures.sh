@@ -8,6 +8,8 @@
 # Builds nothing: give it a built tree (the release one for real figures).
 #   bench/window_figures.sh [BUILD_DIR] [SECONDS] [RUNS] [RENDERERS]
 #   e.g. bench/window_figures.sh build/release 10 3 "software gpu"
+# AMBREVALE_FIGURES_SCREEN sets the virtual screen (default 1920x1080x24;
+# 2160x3840x24 gives a window of about 1990x3530, text at 2.6 pixels a point).
 set -u
 build=${1:-build/release} seconds=${2:-10} runs=${3:-3} renderers=${4:-software gpu}
 game=$build/ambrevale assets=$build/assets
@@ -18,7 +20,7 @@ xvfb= game_pid=
 trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
 . "$(cd "$(dirname "$0")/.." && pwd)/scripts/xvfb.sh"
-ambrevale_start_xvfb "$work" 1920x1080x24 || { echo "Xvfb could not start"; exit 2; }
+ambrevale_start_xvfb "$work" "${AMBREVALE_FIGURES_SCREEN:-1920x1080x24}" || { echo "Xvfb could not start"; exit 2; }
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 
