@@ -7,7 +7,6 @@
 // particles) come from the asset folder beside the program.
 #include "bench/BenchWorld.h"
 
-#include "engine/render/DamageTracker.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/PixmanRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
@@ -15,6 +14,8 @@
 
 #include "game/mainscreen/MainLayer.h"
 #include "game/toolkit/ParticleController.h"
+
+#include "bench/WindowFrame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,11 +89,7 @@ void BM_MainScreenWindowFrame(benchmark::State& state)
         world.busyFrame();
         list.clear();
         Director::getInstance()->drawScene(list);
-        const std::vector<PixelRect> rects = damage.update(list.commands(), renderer);
-        renderer.clear({0, 0, 0, 255}, &rects);
-        renderer.render(list, &rects);
-        for (const PixelRect& r : rects)
-            pixels += r.area();
+        pixels += benchworld::drawDamaged(renderer, damage, list);
     }
     state.counters["damaged_px"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
 }

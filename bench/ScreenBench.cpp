@@ -7,7 +7,6 @@
 // decoding of every atlas, and a save of the three state files.
 #include "bench/BenchWorld.h"
 
-#include "engine/render/DamageTracker.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/PixmanRenderer.h"
 #include "engine/scene/Director.h"
@@ -16,6 +15,8 @@
 #include "game/dressgacha/GachaLayer.h"
 #include "game/mainscreen/MainLayer.h"
 #include "game/story/StoryController.h"
+
+#include "bench/WindowFrame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,9 +82,7 @@ void BM_GachaRevealSoftwareFrame(benchmark::State& state)
         benchworld::frame();
         list.clear();
         director->drawScene(list);
-        const std::vector<PixelRect> rects = damage.update(list.commands(), renderer);
-        renderer.clear({0, 0, 0, 255}, &rects);
-        renderer.render(list, &rects);
+        benchworld::drawDamaged(renderer, damage, list);
         preparedPeak = std::max(preparedPeak, renderer.preparedBytes());
     }
     rusage usage{};
