@@ -8,7 +8,6 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
-#include "engine/render/DamageTracker.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/PixmanRenderer.h"
@@ -18,6 +17,8 @@
 
 #include "game/frame/GameApplication.h"
 #include "game/front/TitleLayer.h"
+
+#include "bench/WindowFrame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,11 +110,7 @@ void screenFrames(benchmark::State& state, bool mainScreen)
         backend->runFrame();
         list.clear();
         director->drawScene(list);
-        const std::vector<PixelRect> rects = damage.update(list.commands(), renderer);
-        renderer.clear({0, 0, 0, 255}, &rects);
-        renderer.render(list, &rects);
-        for (const PixelRect& r : rects)
-            pixels += r.area();
+        pixels += benchworld::drawDamaged(renderer, damage, list);
     }
     state.counters["damaged_px"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
     state.counters["commands"] = double(list.size());

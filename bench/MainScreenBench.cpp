@@ -2,16 +2,20 @@
 // with twenty pieces of food lying and sparkling, the heroine idling, the
 // gauge, both menus, and a tap sparkle every second. The first figure is the
 // frame's update plus building its draw list; the second adds drawing it in
-// software at 1002 x 1336. The game's built assets (atlases, tables,
+// software at 1002 x 1336; the third draws it as the software window does
+// (its damage only) at 1080 and at 2160 pixels wide. The game's built assets (atlases, tables,
 // particles) come from the asset folder beside the program.
 #include "bench/BenchWorld.h"
 
 #include "engine/render/DrawList.h"
+#include "engine/render/PixmanRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/Director.h"
 
 #include "game/mainscreen/MainLayer.h"
 #include "game/toolkit/ParticleController.h"
+
+#include "bench/WindowFrame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,5 +74,25 @@ void BM_MainScreenFrameSoftwareRendered(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MainScreenFrameSoftwareRendered)->Unit(benchmark::kMillisecond);
+
+void BM_MainScreenWindowFrame(benchmark::State& state)
+{
+    MainScreenWorld world(state);
+    if (!world.ok()) return;
+    const Size design = Director::getInstance()->getVisibleSize();
+    const int w = int(state.range(0));
+    PixmanRenderer renderer(w, int(w * design.height / design.width), design);
+    DamageTracker damage;
+    DrawList list;
+    long long pixels = 0;
+    for (auto _ : state) {
+        world.busyFrame();
+        list.clear();
+        Director::getInstance()->drawScene(list);
+        pixels += benchworld::drawDamaged(renderer, damage, list);
+    }
+    state.counters["damaged_px"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MainScreenWindowFrame)->Arg(1080)->Arg(2160)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "bench/BenchWorld.h"
 
 #include "engine/render/DrawList.h"
+#include "engine/render/PixmanRenderer.h"
 #include "engine/scene/Director.h"
 
 #include "game/dressgacha/DressLayer.h"
@@ -15,7 +16,12 @@
 #include "game/mainscreen/MainLayer.h"
 #include "game/story/StoryController.h"
 
+#include "bench/WindowFrame.h"
+
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <sys/resource.h>
 
 using namespace engine;
 
@@ -34,25 +40,57 @@ template <typename Step> void frames(benchmark::State& state, Step step)
     state.counters["commands"] = double(list.size());
 }
 
+// The reveal as a play runs it, without the draw's save.
+void reveal(GachaLayer& layer)
+{
+    if (Node* pop = layer.getChildByTag(GachaLayer::TAG_RESULT_POP)) pop->removeFromParent();
+    layer.drawnPrize.rank = GACHA_RANK_MIN;
+    layer.phase = GachaLayer::PHASE_PLAY;
+    layer.startMachineAction();
+    layer.endMachineAction();
+}
+
 void BM_GachaRevealFrameUpdateAndDrawList(benchmark::State& state)
 {
     benchworld::BenchWorld world(state);
     auto layer = benchworld::make<GachaLayer>();
     if (!world.push(layer, 60, "no gacha screen")) return;
-    // The reveal as a play runs it, without the draw's save.
-    auto reveal = [&] {
-        if (Node* pop = layer->getChildByTag(GachaLayer::TAG_RESULT_POP)) pop->removeFromParent();
-        layer->drawnPrize.rank = GACHA_RANK_MIN;
-        layer->phase = GachaLayer::PHASE_PLAY;
-        layer->startMachineAction();
-        layer->endMachineAction();
-    };
-    reveal();
+    reveal(*layer);
     frames(state, [&] {
-        if (layer->phase != GachaLayer::PHASE_PLAY) reveal();
+        if (layer->phase != GachaLayer::PHASE_PLAY) reveal(*layer);
     });
 }
 BENCHMARK(BM_GachaRevealFrameUpdateAndDrawList)->Unit(benchmark::kMicrosecond);
+
+// The same reveal drawn as the software window draws it (its damage only, at
+// 1080 pixels wide): the time of a frame, and the memory it leaves behind,
+// the compositor's prepared texels and the process's peak.
+void BM_GachaRevealSoftwareFrame(benchmark::State& state)
+{
+    benchworld::BenchWorld world(state);
+    auto layer = benchworld::make<GachaLayer>();
+    if (!world.push(layer, 60, "no gacha screen")) return;
+    reveal(*layer);
+    auto* director = Director::getInstance();
+    const Size design = director->getVisibleSize();
+    PixmanRenderer renderer(1080, int(1080 * design.height / design.width), design);
+    DamageTracker damage;
+    DrawList list;
+    size_t preparedPeak = 0;
+    for (auto _ : state) {
+        if (layer->phase != GachaLayer::PHASE_PLAY) reveal(*layer);
+        benchworld::frame();
+        list.clear();
+        director->drawScene(list);
+        benchworld::drawDamaged(renderer, damage, list);
+        preparedPeak = std::max(preparedPeak, renderer.preparedBytes());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["prepared_peak_MB"] = double(preparedPeak) / (1 << 20);
+    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_GachaRevealSoftwareFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // The dress-up screen while the player changes outfits: every half second
 // the other of two outfits goes on, with its sparkles, as a tap shows it

@@ -71,6 +71,24 @@ void BM_Text20LabelsOutlined(benchmark::State& state)
     renderLabels(state, false, 3);
 }
 
+// The same boxed texts rasterised at a window's scale (pixels per design
+// point, given as the argument).
+void BM_Text20LabelsAtScale(benchmark::State& state)
+{
+    auto texts = benchTexts();
+    TextStyle style = benchStyle(true, 0);
+    auto& tr = TextRenderer::getInstance();
+    const float scale = float(state.range(0));
+    std::vector<TextLayout> layouts;
+    for (auto& t : texts)
+        layouts.push_back(tr.layout(t, style));
+    tr.render(layouts[0], style, scale); // opens the font outside the timing
+    for (auto _ : state) {
+        for (auto& l : layouts)
+            benchmark::DoNotOptimize(tr.render(l, style, scale));
+    }
+}
+
 void BM_Text20LayoutsWrapped(benchmark::State& state)
 {
     auto texts = benchTexts();
@@ -88,4 +106,6 @@ void BM_Text20LayoutsWrapped(benchmark::State& state)
 BENCHMARK(BM_Text20Labels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Text20LabelsWrapped)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Text20LabelsOutlined)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Text20LabelsAtScale)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+// After the first round each layout is the one remembered for its text and style.
 BENCHMARK(BM_Text20LayoutsWrapped)->Unit(benchmark::kMillisecond);

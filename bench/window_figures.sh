@@ -8,6 +8,8 @@
 # Builds nothing: give it a built tree (the release one for real figures).
 #   bench/window_figures.sh [BUILD_DIR] [SECONDS] [RUNS] [RENDERERS]
 #   e.g. bench/window_figures.sh build/release 10 3 "software gpu"
+# AMBREVALE_FIGURES_SCREEN sets the virtual screen (default 1920x1080x24;
+# 2160x3840x24 gives a window of about 1990x3530, text at 2.6 pixels a point).
 set -u
 build=${1:-build/release} seconds=${2:-10} runs=${3:-3} renderers=${4:-software gpu}
 game=$build/ambrevale assets=$build/assets
@@ -18,7 +20,7 @@ xvfb= game_pid=
 trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
 . "$(cd "$(dirname "$0")/.." && pwd)/scripts/xvfb.sh"
-ambrevale_start_xvfb "$work" 1920x1080x24 || { echo "Xvfb could not start"; exit 2; }
+ambrevale_start_xvfb "$work" "${AMBREVALE_FIGURES_SCREEN:-1920x1080x24}" || { echo "Xvfb could not start"; exit 2; }
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 
@@ -40,6 +42,8 @@ run_once() {
   xdotool mousemove --window "$win" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
   # The move to the main screen, then SECONDS on it.
   sleep $((1 + seconds))
+  # The peak memory so far (title and main screen), before the quit's save.
+  awk '/^VmHWM:/ { print $2 }' /proc/$game_pid/status >"$work/$renderer.$n.rss" 2>/dev/null
   xdotool key --window "$win" Escape
   for _ in $(seq 100); do kill -0 $game_pid 2>/dev/null || break; sleep 0.1; done
   kill $game_pid 2>/dev/null
@@ -57,6 +61,10 @@ runs = []
 for path in logs:
     text = open(path).read()
     run = {"how": " ".join(re.findall(r"\[I/sdl\] (drawing .*|renderer: .*)", text))}
+    try:
+        run[("", "peak_rss_mb")] = int(open(path[:-4] + ".rss").read()) / 1024
+    except (OSError, ValueError):
+        pass
     for line in re.findall(r"\[I/frames\] (.*)", text):
         fields = dict(kv.split("=", 1) for kv in line.split()[1:])
         key = fields.pop("section", None) or fields.pop("mark", None) or fields.pop("span", None) or ""
@@ -90,6 +98,9 @@ for section, label in (("start", "splash+load"), ("TitleLayer", "title"), ("Main
     if (section, "present_median_ms") in runs[0]:
         print(f"{'':<11}  of the work, presenting: median {med(section, 'present_median_ms'):.2f} ms, "
               f"p99 {med(section, 'present_p99_ms'):.2f} ms")
+print(f"peak RSS through the title and the main screen: {med('', 'peak_rss_mb'):.0f} MB; "
+      f"longest frame interval in the second after a screen change: "
+      f"{max(med(s, 'entry_interval_max_ms') for s in ('TitleLayer', 'MainLayer')):.2f} ms")
 print(f"(the steady figures leave out each section's first second, shown as 'entry')")
 EOF
 done

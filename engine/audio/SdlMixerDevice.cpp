@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <vector>
 
 namespace engine {
@@ -16,6 +17,8 @@ namespace {
 const char* const TAG = "audio";
 constexpr int CHANNELS = 32;
 constexpr int MAX_CHANNELS = 256;
+// Files larger than this (music, about 30 s of MP3) decode on the loader thread.
+constexpr long long DECODE_AHEAD_BYTES = 128 * 1024;
 
 // The open device, for the checks the mixer thread posts. Main thread only.
 SdlMixerDevice* openDevice = nullptr;
@@ -60,13 +63,66 @@ bool SdlMixerDevice::openMixer()
     return true;
 }
 
+SdlMixerDevice::PendingChunk::~PendingChunk()
+{
+    if (chunk) Mix_FreeChunk(chunk);
+}
+
+void SdlMixerDevice::runLoader()
+{
+    for (;;) {
+        std::shared_ptr<PendingChunk> job;
+        {
+            std::unique_lock<std::mutex> lock(loaderMutex_);
+            loaderWake_.wait(lock, [&] { return loaderStopping_ || !loads_.empty(); });
+            if (loaderStopping_) return;
+            job = std::move(loads_.front());
+            loads_.pop_front();
+        }
+        Mix_Chunk* chunk = Mix_LoadWAV(job->path.c_str());
+        {
+            std::lock_guard<std::mutex> lock(job->mutex);
+            job->chunk = chunk;
+            job->ready.store(true, std::memory_order_release);
+        }
+        job->done.notify_all();
+        // Voices waiting for it start at the next update.
+    }
+}
+
+bool SdlMixerDevice::settle(Sound& s, bool wait)
+{
+    if (!s.pending) return true;
+    if (wait) {
+        std::unique_lock<std::mutex> lock(s.pending->mutex);
+        s.pending->done.wait(lock, [&] { return s.pending->ready.load(std::memory_order_acquire); });
+    }
+    if (!s.pending->ready.load(std::memory_order_acquire)) return false;
+    s.chunk = s.pending->chunk;
+    s.pending->chunk = nullptr;
+    s.failed = !s.chunk;
+    if (s.failed) Log::debug(TAG, s.pending->path + ": cannot be decoded");
+    s.pending.reset();
+    s.duration = s.chunk && bytesPerSecond_ > 0 ? double(s.chunk->alen) / bytesPerSecond_ : -1.0;
+    return true;
+}
+
 SdlMixerDevice::~SdlMixerDevice()
 {
+    {
+        std::lock_guard<std::mutex> lock(loaderMutex_);
+        loaderStopping_ = true;
+    }
+    loaderWake_.notify_all();
+    if (loader_.joinable()) loader_.join();
     if (mixerOpen_) {
         Mix_ChannelFinished(nullptr);
         Mix_HaltChannel(-1);
-        for (auto& [id, s] : sounds_)
-            Mix_FreeChunk(s.chunk);
+        for (auto& [id, s] : sounds_) {
+            if (s.chunk) Mix_FreeChunk(s.chunk);
+            s.pending.reset(); // frees what the loader decoded
+        }
+        loads_.clear();
         Mix_CloseAudio();
     }
     if (openDevice == this) openDevice = nullptr;
@@ -91,6 +147,22 @@ void SdlMixerDevice::setEndHandler(EndHandler handler)
 int SdlMixerDevice::load(const std::string& path, const std::string& name)
 {
     if (silent_) return silent_->load(path, name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > DECODE_AHEAD_BYTES) {
+        Sound s;
+        s.pending = std::make_shared<PendingChunk>();
+        s.pending->path = path;
+        s.duration = -1.0; // known once decoded
+        {
+            std::lock_guard<std::mutex> lock(loaderMutex_);
+            loads_.push_back(s.pending);
+            if (!loader_.joinable()) loader_ = std::thread([this] { runLoader(); });
+        }
+        loaderWake_.notify_one();
+        const int handle = nextSound_++;
+        sounds_[handle] = std::move(s);
+        return handle;
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
         Log::debug(TAG, name + ": " + Mix_GetError());
@@ -115,15 +187,19 @@ void SdlMixerDevice::unload(int sound)
         if (v.sound == sound) users.push_back(id);
     for (int id : users)
         stop(id);
-    Mix_FreeChunk(it->second.chunk);
-    sounds_.erase(it);
+    if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
+    sounds_.erase(it); // a chunk still on its way is freed when the loader lets go of it
 }
 
 double SdlMixerDevice::duration(int sound) const
 {
     if (silent_) return silent_->duration(sound);
     auto it = sounds_.find(sound);
-    return it == sounds_.end() ? -1.0 : it->second.duration;
+    if (it == sounds_.end()) return -1.0;
+    // The length is known once decoded: asked for (never while a screen is
+    // built), it waits for the decode.
+    const_cast<SdlMixerDevice*>(this)->settle(const_cast<Sound&>(it->second), true);
+    return it->second.duration;
 }
 
 int SdlMixerDevice::freeChannel()
@@ -160,13 +236,19 @@ bool SdlMixerDevice::startOnChannel(Voice& v, int loops)
 bool SdlMixerDevice::play(int voice, int sound, bool loop, float volume)
 {
     if (silent_) return silent_->play(voice, sound, loop, volume);
-    if (!sounds_.count(sound)) return false;
+    auto found = sounds_.find(sound);
+    if (found == sounds_.end()) return false;
     reconcile();
     Voice v;
     v.sound = sound;
     v.loop = loop;
     v.volume = volume;
-    if (!startOnChannel(v, loop ? -1 : 0)) return false;
+    if (!settle(found->second)) {
+        v.waiting = true; // starts when its sound has come
+        voices_[voice] = v;
+        return true;
+    }
+    if (found->second.failed || !startOnChannel(v, loop ? -1 : 0)) return false;
     voices_[voice] = v;
     return true;
 }
@@ -177,8 +259,9 @@ void SdlMixerDevice::stop(int voice)
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     const int channel = it->second.channel;
+    const bool waiting = it->second.waiting;
     voices_.erase(it);
-    Mix_HaltChannel(channel);
+    if (!waiting) Mix_HaltChannel(channel); // -1 would halt every channel
 }
 
 void SdlMixerDevice::pause(int voice)
@@ -186,8 +269,9 @@ void SdlMixerDevice::pause(int voice)
     if (silent_) return silent_->pause(voice);
     auto it = voices_.find(voice);
     if (it == voices_.end() || it->second.paused) return;
-    it->second.playedMs = elapsedMs(it->second);
     it->second.paused = true;
+    if (it->second.waiting) return;
+    it->second.playedMs = elapsedMs(it->second);
     Mix_Pause(it->second.channel);
 }
 
@@ -197,6 +281,7 @@ void SdlMixerDevice::resume(int voice)
     auto it = voices_.find(voice);
     if (it == voices_.end() || !it->second.paused) return;
     it->second.paused = false;
+    if (it->second.waiting) return;
     it->second.runStartMs = SDL_GetTicks64();
     Mix_Resume(it->second.channel);
 }
@@ -207,7 +292,7 @@ void SdlMixerDevice::setVolume(int voice, float volume)
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     it->second.volume = volume;
-    Mix_Volume(it->second.channel, mixVolume(volume));
+    if (!it->second.waiting) Mix_Volume(it->second.channel, mixVolume(volume));
 }
 
 void SdlMixerDevice::setLoop(int voice, bool loop)
@@ -217,6 +302,7 @@ void SdlMixerDevice::setLoop(int voice, bool loop)
     if (it == voices_.end()) return;
     Voice& v = it->second;
     v.loop = loop;
+    if (v.waiting) return; // starts with the loop it has then
     if (!loop && v.channelLoops) {
         // The channel cannot be told to stop looping; let it run out at the
         // end of the current pass instead.
@@ -234,7 +320,8 @@ VoiceState SdlMixerDevice::state(int voice) const
 {
     if (silent_) return silent_->state(voice);
     auto it = voices_.find(voice);
-    if (it == voices_.end() || !Mix_Playing(it->second.channel)) return VoiceState::Stopped;
+    if (it == voices_.end()) return VoiceState::Stopped;
+    if (!it->second.waiting && !Mix_Playing(it->second.channel)) return VoiceState::Stopped;
     return it->second.paused ? VoiceState::Paused : VoiceState::Playing;
 }
 
@@ -254,6 +341,21 @@ void SdlMixerDevice::reconcile()
     std::vector<std::pair<int, bool>> ended;
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = it->second;
+        if (v.waiting) {
+            Sound& s = sounds_.at(v.sound);
+            if (!settle(s)) {
+                ++it;
+                continue;
+            }
+            v.waiting = false;
+            if (!s.failed && startOnChannel(v, v.loop ? -1 : 0)) {
+                ++it;
+                continue;
+            }
+            ended.emplace_back(it->first, false); // could not start after all
+            it = voices_.erase(it);
+            continue;
+        }
         if (Mix_Playing(v.channel)) {
             ++it;
             continue;

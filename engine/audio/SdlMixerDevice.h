@@ -4,6 +4,10 @@
 // The mixer reports ended channels on its own thread; the report only posts a
 // check to the main queue, and the check (also run by update) compares our
 // voices with the channels still playing.
+// A long sound (music) is decoded on a loader thread of its own: its load
+// returns at once, and a voice started before the decode is done waits,
+// silent, and starts when it is (at the next update). Short sounds (the
+// effects) decode on the spot, so a tap's sound is never late.
 // When no sound output can be opened (no sound card, a build server) the
 // device runs silently on the recording device instead: states and lengths
 // still behave, nothing is heard. Only one mixer device is open at a time.
@@ -12,9 +16,15 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/RecordingAudioDevice.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 
 struct Mix_Chunk;
 
@@ -45,9 +55,20 @@ public:
     void update() override;
 
 private:
+    // A chunk on its way from the loader thread.
+    struct PendingChunk {
+        std::string path;
+        std::atomic<bool> ready{false};
+        Mix_Chunk* chunk = nullptr; // set by the loader before `ready`; freed here unless taken
+        std::mutex mutex;
+        std::condition_variable done;
+        ~PendingChunk();
+    };
     struct Sound {
         Mix_Chunk* chunk = nullptr;
         double duration = 0;
+        std::shared_ptr<PendingChunk> pending;
+        bool failed = false; // the loader could not decode it
     };
     struct Voice {
         int sound = -1;
@@ -58,6 +79,7 @@ private:
         float volume = 1.0f;
         uint64_t playedMs = 0; // before the current run
         uint64_t runStartMs = 0;
+        bool waiting = false; // its sound is still decoding: no channel yet
     };
 
     static void channelDone(int channel);
@@ -66,6 +88,10 @@ private:
     bool startOnChannel(Voice& v, int loops);
     uint64_t elapsedMs(const Voice& v) const;
     void reconcile();
+    // Takes a decoded chunk that has come; false while it is still on its way
+    // (with `wait`, waits for it).
+    bool settle(Sound& s, bool wait = false);
+    void runLoader();
 
     std::unique_ptr<RecordingAudioDevice> silent_;
     int nextSound_ = 0;
@@ -76,6 +102,12 @@ private:
     bool sdlAudio_ = false;
     bool mixerOpen_ = false;
     bool mixInit_ = false;
+
+    std::mutex loaderMutex_;
+    std::condition_variable loaderWake_;
+    std::deque<std::shared_ptr<PendingChunk>> loads_;
+    bool loaderStopping_ = false;
+    std::thread loader_;
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,59 @@ Tally& theTally()
 {
     static Tally t;
     return t;
+}
+
+// What this process last wrote at a path, and the state of the file and its
+// backup right after (both synced), so that a save of the same contents
+// again can see that the disk already holds exactly what it would leave.
+struct Written {
+    std::string contents;
+    struct stat file {};
+    struct stat backup {};
+    bool backupHoldsSame = false; // the backup has these contents too
+};
+
+std::mutex& writtenMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::map<std::string, Written>& writtenFiles()
+{
+    static std::map<std::string, Written> w;
+    return w;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool readAll(const std::string& path, std::string& out);
+
+// The file at `path` is the one this process wrote there last, untouched
+// since: the same file, and (time stamps being coarse) the same bytes.
+bool holdsOurs(const std::string& path, const struct stat& ours, const std::string& contents)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !sameFile(st, ours)) return false;
+    std::string now;
+    return readAll(path, now) && now == contents;
+}
+
+void forgetWritten(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(writtenMutex());
+    writtenFiles().erase(path);
+}
+
+void countWrittenQuietly()
+{
+    std::lock_guard<std::mutex> lock(tallyMutex());
+    ++theTally().written;
 }
 
 void countWritten(const std::string& path)
@@ -210,13 +264,20 @@ bool keepBackup(const std::string& path)
     static std::atomic<unsigned> counter{0};
     const std::string link = dirOf(path) + "/." + baseOf(path) + ".bak-" + std::to_string(::getpid()) + "-" +
                              std::to_string(counter++);
-    ::unlink(link.c_str());
-    if (::link(path.c_str(), link.c_str()) == 0) {
-        const bool ok = ::rename(link.c_str(), bak.c_str()) == 0;
+    bool linked = ::link(path.c_str(), link.c_str()) == 0;
+    if (!linked && errno == EEXIST) {
+        // Left by a killed save of an earlier process with our process id.
+        ::unlink(link.c_str());
+        linked = ::link(path.c_str(), link.c_str()) == 0;
+    }
+    if (linked) {
+        // The two names are of different files (checked above), so a rename
+        // that succeeds has moved the link; only a failed one leaves it.
+        if (::rename(link.c_str(), bak.c_str()) == 0) return true;
         const int saved = errno;
-        ::unlink(link.c_str()); // gone after a rename that moved it; left by one that did nothing
+        ::unlink(link.c_str());
         errno = saved;
-        return ok;
+        return false;
     }
     return copyToBackup(path, bak);
 }
@@ -302,9 +363,35 @@ bool write(const std::string& path, const std::string& contents)
     return write(path, contents, true);
 }
 
+bool unchangedSinceWritten(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(writtenMutex());
+    auto it = writtenFiles().find(path);
+    return it != writtenFiles().end() && holdsOurs(path, it->second.file, it->second.contents);
+}
+
 bool write(const std::string& path, const std::string& contents, bool keepBackupFile)
 {
     if (path.empty() || path.back() == '/') return failed("cannot save: not a file name: " + path);
+    // The file is ours as we left it, with these very contents, and so is
+    // its backup: writing again would leave the same bytes in both, already
+    // synced. Nothing to do; it counts as a save, without the hooks, as no
+    // file is written.
+    bool previousIsOurs = false, sameAsPrevious = false;
+    {
+        std::lock_guard<std::mutex> lock(writtenMutex());
+        auto it = writtenFiles().find(path);
+        if (it != writtenFiles().end() && holdsOurs(path, it->second.file, it->second.contents)) {
+            previousIsOurs = true;
+            sameAsPrevious = it->second.contents == contents;
+            if (keepBackupFile && sameAsPrevious && it->second.backupHoldsSame &&
+                holdsOurs(backupPath(path), it->second.backup, contents)) {
+                countWrittenQuietly();
+                return true;
+            }
+        }
+    }
+    forgetWritten(path);
     std::string temp, why;
     if (!writeTemp(path, contents.data(), contents.size(), temp, why)) {
         if (!temp.empty()) ::unlink(temp.c_str());
@@ -315,7 +402,8 @@ bool write(const std::string& path, const std::string& contents, bool keepBackup
         return failed("cannot save " + path + ": interrupted before the rename");
     }
 
-    if (keepBackupFile && !keepBackup(path))
+    const bool keptBackup = keepBackupFile && keepBackup(path);
+    if (keepBackupFile && !keptBackup)
         Log::warn(kTag, "cannot keep a backup of " + path + ": " + errorText());
 
     if (::rename(temp.c_str(), path.c_str()) != 0) {
@@ -325,7 +413,18 @@ bool write(const std::string& path, const std::string& contents, bool keepBackup
     }
     // The new contents are in place; a directory that will not sync only
     // weakens durability after a power cut, so it is reported, not failed.
-    if (!syncDir(dirOf(path))) Log::warn(kTag, "cannot flush the folder of " + path + ": " + errorText());
+    if (syncDir(dirOf(path))) {
+        Written w;
+        w.contents = contents;
+        w.backupHoldsSame = keptBackup && previousIsOurs && sameAsPrevious;
+        if (w.backupHoldsSame && ::lstat(backupPath(path).c_str(), &w.backup) != 0) w.backupHoldsSame = false;
+        if (::lstat(path.c_str(), &w.file) == 0) {
+            std::lock_guard<std::mutex> lock(writtenMutex());
+            writtenFiles()[path] = std::move(w);
+        }
+    } else {
+        Log::warn(kTag, "cannot flush the folder of " + path + ": " + errorText());
+    }
     countWritten(path);
     return true;
 }
@@ -333,6 +432,7 @@ bool write(const std::string& path, const std::string& contents, bool keepBackup
 bool replaceDamaged(const std::string& path, const std::string& contents, int64_t epochSeconds)
 {
     if (path.empty() || path.back() == '/') return failed("cannot save: not a file name: " + path);
+    forgetWritten(path);
     std::string temp, why;
     if (!writeTemp(path, contents.data(), contents.size(), temp, why)) {
         if (!temp.empty()) ::unlink(temp.c_str());

@@ -13,6 +13,11 @@
 // first, the damaged file is linked aside under "<path>.corrupt-<UTC time>"
 // (the last few are kept), and only then is the new file renamed over it.
 //
+// A write of the very contents that the file and its backup already hold,
+// both as this process left them after an earlier write, does nothing: the
+// disk already holds what it would leave, synced. It counts as a save and
+// calls neither test hook (no file is written).
+//
 // Every write is tallied, so that a run can tell whether it saved anything.
 #pragma once
 
@@ -31,6 +36,9 @@ bool write(const std::string& path, const std::string& contents);
 // good backup from before is not replaced by it.
 bool write(const std::string& path, const std::string& contents, bool keepBackup);
 std::string backupPath(const std::string& path);
+// The file at `path` is the one this process wrote there last, untouched
+// since (so it needs no reading to know that it is whole).
+bool unchangedSinceWritten(const std::string& path);
 
 // How many damaged copies of one file are kept aside; older ones go.
 constexpr int KEPT_CORRUPT_COPIES = 3;

@@ -17,10 +17,12 @@ namespace {
 
 const char* const kTag = "files";
 
-bool isRegularFile(const std::string& path)
+bool isRegularFile(const std::string& path, struct stat* out = nullptr)
 {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (out) *out = st;
+    return true;
 }
 
 std::string withSlash(std::string dir)
@@ -159,6 +161,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& roots)
     std::lock_guard<std::mutex> lock(mutex_);
     roots_ = std::move(made);
     realRoots_ = std::move(real);
+    found_.clear();
 }
 
 void FileUtils::addSearchPath(const std::string& root)
@@ -169,6 +172,7 @@ void FileUtils::addSearchPath(const std::string& root)
     std::lock_guard<std::mutex> lock(mutex_);
     roots_.push_back(std::move(made));
     realRoots_.push_back(std::move(real));
+    found_.clear();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const
@@ -192,12 +196,27 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const
         return insideARoot(name, realRoots) ? name : refuse();
     }
     if (!staysUnderRoot(name)) return refuse();
+    struct stat st {};
+    {
+        // Found before and still the same file (a link now pointing
+        // elsewhere reaches another one): no need to check it again.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (auto it = found_.find(name); it != found_.end()) {
+            if (isRegularFile(it->second.path, &st) && uint64_t(st.st_dev) == it->second.device &&
+                uint64_t(st.st_ino) == it->second.inode)
+                return it->second.path;
+            found_.erase(it);
+        }
+    }
     for (size_t i = 0; i < roots.size(); ++i) {
         std::string candidate = roots[i] + name;
-        if (!isRegularFile(candidate)) continue;
+        if (!isRegularFile(candidate, &st)) continue;
         // A link inside the folder may point anywhere; what it reaches must
         // be inside the same folder.
-        return insideARoot(candidate, {realRoots[i]}) ? candidate : refuse();
+        if (!insideARoot(candidate, {realRoots[i]})) return refuse();
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (roots_ == roots) found_[name] = {candidate, uint64_t(st.st_dev), uint64_t(st.st_ino)};
+        return candidate;
     }
     return {};
 }

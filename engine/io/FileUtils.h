@@ -4,11 +4,14 @@
 // one with a ".." part is refused (and not looked up anywhere else), and a
 // name that resolves, through links, outside its root is refused too. The
 // only absolute paths taken are those that already lie inside a root (the
-// paths this class hands out).
+// paths this class hands out). A relative name, once found and checked, is
+// remembered with the file it reached until the search paths change; it is
+// checked again only when that file is gone or the name now reaches another.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -58,6 +61,13 @@ private:
     std::vector<std::string> roots_;
     std::vector<std::string> realRoots_;
     mutable std::string writable_;
+    // Relative names already found and checked, with the file they reached:
+    // the same file again needs no second walk through its links.
+    struct Found {
+        std::string path;
+        uint64_t device = 0, inode = 0;
+    };
+    mutable std::map<std::string, Found, std::less<>> found_;
     // Texture and audio loads resolve names from worker threads.
     mutable std::mutex mutex_;
 };

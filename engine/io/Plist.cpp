@@ -343,6 +343,7 @@ void appendValue(std::string& out, const Value& v, int indent)
 // one must not replace the good backup from before.
 bool currentFileIsGood(const std::string& path)
 {
+    if (atomicfile::unchangedSinceWritten(path)) return true; // we wrote it whole
     if (!entryExists(path)) return true;
     auto text = FileUtils::readPath(path, MAX_BYTES);
     if (text) {

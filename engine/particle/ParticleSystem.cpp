@@ -70,8 +70,11 @@ bool ParticleSystem::init()
 {
     if (!Node::init()) return false;
     const uint32_t made = g_madeSinceSeed++;
-    std::seed_seq seq{g_seed, made};
-    rng_.seed(seq);
+    rngInc_ = uint64_t(made) << 1 | 1;
+    rngState_ = 0;
+    nextRandom();
+    rngState_ += g_seed;
+    nextRandom();
     scheduleUpdate();
     return true;
 }
@@ -128,10 +131,19 @@ void ParticleSystem::onEnter()
     scheduleUpdate();
 }
 
+uint32_t ParticleSystem::nextRandom()
+{
+    const uint64_t old = rngState_;
+    rngState_ = old * 6364136223846793005ull + rngInc_;
+    const uint32_t xorshifted = uint32_t(((old >> 18) ^ old) >> 27);
+    const uint32_t rot = uint32_t(old >> 59);
+    return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
+}
+
 float ParticleSystem::random11()
 {
-    // Our own mapping keeps runs equal across standard libraries.
-    return float(double(rng_()) / 4294967295.0 * 2.0 - 1.0);
+    // Our own generator and mapping keep runs equal across standard libraries.
+    return float(double(nextRandom()) / 4294967295.0 * 2.0 - 1.0);
 }
 
 Vec2 ParticleSystem::currentOrigin() const

@@ -5,9 +5,11 @@
 // on, it removes itself (with cleanup) once it is no longer emitting and its
 // last particle has died.
 //
-// Runs are deterministic: each system draws from its own random engine,
-// seeded from the global seed and the number of systems made since that
-// seed was set, so equal seeds and equal frames give equal particles.
+// Runs are deterministic: each system draws from its own random stream,
+// picked by the global seed and the number of systems made since that seed
+// was set, so equal seeds and equal frames give equal particles. The
+// generator is a small one (PCG32) that starts in a few operations: effects
+// are made by the thousand, at every tap.
 //
 // A definition file that is missing or unreadable gives a system that emits
 // nothing and draws a small placeholder marker at its origin until it is
@@ -21,7 +23,6 @@
 #include "engine/scene/Node.h"
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,9 @@ private:
     std::string fileName_;
     RefPtr<Texture> texture_;
     std::vector<Particle> particles_;
-    std::mt19937 rng_;
+    // PCG32 (O'Neill): 64-bit state, the stream chosen by the odd increment.
+    uint64_t rngState_ = 0, rngInc_ = 1;
+    uint32_t nextRandom();
     PositionType positionType_ = PositionType::FREE;
     bool active_ = false;
     bool autoRemove_ = false;

@@ -42,11 +42,8 @@ struct SoftwareTexture {
     std::map<std::tuple<float, float, float, float>, bool> opaque; // texel rectangles asked about
 };
 
-const SoftwareTexture* premultipliedOf(Texture& tex, bool releaseSource)
+std::shared_ptr<SoftwareTexture> premultiplied(const Image& img)
 {
-    if (tex.softwareHandle && tex.softwareVersion == tex.getVersion())
-        return static_cast<const SoftwareTexture*>(tex.softwareHandle.get());
-    const Image& img = tex.getImage();
     if (img.empty() || img.rgba.size() < size_t(img.width) * img.height * 4) return nullptr;
     auto st = std::make_shared<SoftwareTexture>();
     st->width = img.width;
@@ -55,6 +52,15 @@ const SoftwareTexture* premultipliedOf(Texture& tex, bool releaseSource)
     const uint8_t* s = img.rgba.data();
     for (size_t i = 0, n = st->pixels.size(); i < n; ++i, s += 4)
         st->pixels[i] = premultipliedWord(s[0], s[1], s[2], s[3]);
+    return st;
+}
+
+const SoftwareTexture* premultipliedOf(Texture& tex, bool releaseSource)
+{
+    if (tex.softwareHandle && tex.softwareVersion == tex.getVersion())
+        return static_cast<const SoftwareTexture*>(tex.softwareHandle.get());
+    std::shared_ptr<SoftwareTexture> st = premultiplied(tex.getImage());
+    if (!st) return nullptr;
     tex.softwareHandle = st;
     tex.softwareVersion = tex.getVersion();
     if (releaseSource && tex.canReleasePixels()) tex.releasePixels();
@@ -65,6 +71,7 @@ const SoftwareTexture* premultipliedOf(Texture& tex, bool releaseSource)
 // when there is one, so that released pixels are not read again for it.
 bool opaqueIn(Texture& tex, const Rect& source)
 {
+    if (tex.pixelsPending()) return false;
     if (!tex.softwareHandle || tex.softwareVersion != tex.getVersion()) return tex.isOpaqueIn(source);
     auto* st = static_cast<SoftwareTexture*>(tex.softwareHandle.get());
     const auto key = std::make_tuple(source.origin.x, source.origin.y, source.size.width, source.size.height);
@@ -110,17 +117,18 @@ struct PixmanRenderer::Impl {
     ImageRef flatImage;
 
     // Texels prepared for the compositor's fast paths, kept while the quad is
-    // still drawn: tinted by a colour, turned back from a quarter turn,
-    // mirrored, or with alpha zeroed (an additive quad is then a plain
-    // "over": nothing of the destination is taken away).
-    enum Prep : uint32_t { kSwap = 1, kMirror = 2, kGlow = 4 };
-    using PrepKey = std::tuple<uint64_t, uint64_t, int, int, int, int, uint32_t, uint32_t>;
+    // still drawn: turned back from a quarter turn or mirrored. Colours and
+    // opacity are never baked in: they go through a solid mask while
+    // compositing, so an animated tint costs no memory.
+    enum Prep : uint32_t { kSwap = 1, kMirror = 2 };
+    using PrepKey = std::tuple<uint64_t, uint64_t, int, int, int, int, uint32_t>;
     struct Prepared {
         std::vector<uint32_t> pixels;
         ImageRef image;
         uint64_t lastUse = 0;
     };
     std::map<PrepKey, Prepared> prepared;
+    size_t preparedBytes = 0;
     uint64_t renders = 0;
 
     // Damage of the current render, when limited.
@@ -147,13 +155,11 @@ struct PixmanRenderer::Impl {
         return opacity[a].image;
     }
 
-    // The texels (ix, iy, sw, sh) of `st`, turned, mirrored, tinted by the
-    // colour's r, g, b and glowing as `prep` says.
+    // The texels (ix, iy, sw, sh) of `st`, turned and mirrored as `prep` says.
     pixman_image_t* preparedImage(const Texture& tex, const SoftwareTexture& st, int ix, int iy, int sw,
-                                  int sh, Color4B c, uint32_t prep)
+                                  int sh, uint32_t prep)
     {
-        const uint32_t rgb = uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16;
-        const PrepKey key{tex.getId(), tex.getVersion(), ix, iy, sw, sh, rgb, prep};
+        const PrepKey key{tex.getId(), tex.getVersion(), ix, iy, sw, sh, prep};
         auto it = prepared.find(key);
         if (it == prepared.end()) {
             const bool swap = prep & kSwap;
@@ -182,28 +188,27 @@ struct PixmanRenderer::Impl {
             }
             pixman_image_set_transform(src.image, &t);
             pixman_image_set_filter(src.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
-            const pixman_color_t pc = premultipliedColor({c.r, c.g, c.b, 255});
-            ImageRef mask(pixman_image_create_solid_fill(&pc));
-            // Texel times colour, channel by channel: the tint the reference applies.
-            pixman_image_set_component_alpha(mask.image, 1);
-            const bool tinted = rgb != 0xffffff;
-            pixman_image_composite32(PIXMAN_OP_SRC, src.image, tinted ? mask.image : nullptr, out.image.image,
-                                     0, 0, 0, 0, 0, 0, dw, dh);
-            if (prep & kGlow)
-                for (uint32_t& px : out.pixels)
-                    px &= 0x00ffffffu;
+            pixman_image_composite32(PIXMAN_OP_SRC, src.image, nullptr, out.image.image, 0, 0, 0, 0, 0, 0, dw,
+                                     dh);
+            preparedBytes += out.pixels.size() * sizeof(uint32_t);
             it = prepared.emplace(key, std::move(out)).first;
         }
         it->second.lastUse = renders;
         return it->second.image.image;
     }
 
-    void dropOldTints()
+    void dropOldPrepared()
     {
-        // A tint not drawn for a few seconds of frames is made again when it returns.
+        // Texels not drawn for a few seconds of frames are made again when they return.
         constexpr uint64_t kKeep = 300;
-        for (auto it = prepared.begin(); it != prepared.end();)
-            it = renders - it->second.lastUse > kKeep ? prepared.erase(it) : std::next(it);
+        for (auto it = prepared.begin(); it != prepared.end();) {
+            if (renders - it->second.lastUse <= kKeep) {
+                ++it;
+                continue;
+            }
+            preparedBytes -= it->second.pixels.size() * sizeof(uint32_t);
+            it = prepared.erase(it);
+        }
     }
 };
 
@@ -215,6 +220,16 @@ PixmanRenderer::PixmanRenderer(int pixelW, int pixelH, Size designSize) : Pixman
 }
 
 PixmanRenderer::~PixmanRenderer() = default;
+
+std::shared_ptr<void> PixmanRenderer::prepareTexels(const Image& image)
+{
+    return premultiplied(image);
+}
+
+size_t PixmanRenderer::preparedBytes() const
+{
+    return impl_->preparedBytes;
+}
 
 void PixmanRenderer::bindTarget()
 {
@@ -309,7 +324,7 @@ int PixmanRenderer::render(const std::vector<DrawCommand>& commands, const std::
     }
     if (damage) pixman_image_set_clip_region32(impl_->target, nullptr);
     impl_->limited = false;
-    impl_->dropOldTints();
+    impl_->dropOldPrepared();
     return drawn;
 }
 
@@ -382,6 +397,9 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         w = cmd.source.size.width;
         h = cmd.source.size.height;
         if (!(w > 0 && h > 0)) return false;
+        // Still on its way from the loader: drawn once it has come (its new
+        // version damages it then).
+        if (tex->pixelsPending()) return false;
         st = premultipliedOf(*tex, releaseSource_);
         if (!st) return false;
         originU = cmd.source.origin.x;
@@ -489,21 +507,45 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
             m[0][2] += extent;
         }
     }
-    const bool tinted = !(c.r == 255 && c.g == 255 && c.b == 255);
-    if (cmd.additive) prep |= Impl::kGlow;
-    pixman_image_t* mask = c.a != 255 ? impl_->opacityMask(c.a) : nullptr;
     pixman_image_t* srcImage = nullptr;
     ImageRef view;
-    if (tinted || prep) {
-        srcImage = impl_->preparedImage(*tex, *st, ix, iy, sw, sh, c, prep);
+    if (prep) {
+        srcImage = impl_->preparedImage(*tex, *st, ix, iy, sw, sh, prep);
     } else {
         view.image = pixman_image_create_bits(
             PIXMAN_a8r8g8b8, sw, sh, const_cast<uint32_t*>(st->pixels.data()) + size_t(iy) * st->width + ix,
             st->width * 4);
         srcImage = view.image;
     }
-    // Glowing texels have no alpha left, so "over" adds them.
-    const pixman_op_t texOp = PIXMAN_OP_OVER;
+    const bool tinted = !(c.r == 255 && c.g == 255 && c.b == 255);
+    // Tint and opacity through a solid mask, channel by channel where the
+    // colour differs per channel. "Over" with such a mask would take away
+    // the destination by the tinted alpha of each channel, not the texel's
+    // alpha, so a tinted quad first clears its share of the destination
+    // ("out reverse" by the texel's alpha times opacity) and then adds its
+    // tinted texels. An additive quad adds them with a mask alpha of zero:
+    // colour is added and the destination's alpha stays.
+    ImageRef channelMask;
+    if (tinted || cmd.additive) {
+        pixman_color_t mc = premultipliedColor(c);
+        if (cmd.additive) mc.alpha = 0;
+        channelMask.image = pixman_image_create_solid_fill(&mc);
+        pixman_image_set_component_alpha(channelMask.image, 1);
+    }
+    pixman_image_t* opacity = c.a != 255 ? impl_->opacityMask(c.a) : nullptr;
+    pixman_image_t* target = impl_->target;
+    auto composite = [&](int srcX, int srcY, int x, int y, int cw, int ch) {
+        if (!tinted && !cmd.additive) {
+            pixman_image_composite32(PIXMAN_OP_OVER, srcImage, opacity, target, srcX, srcY, 0, 0, x, y, cw,
+                                     ch);
+            return;
+        }
+        if (!cmd.additive)
+            pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, srcImage, opacity, target, srcX, srcY, 0, 0, x, y,
+                                     cw, ch);
+        pixman_image_composite32(PIXMAN_OP_ADD, srcImage, channelMask.image, target, srcX, srcY, 0, 0, x, y,
+                                 cw, ch);
+    };
 
     // Texel for pixel: no transform, the compositor's plainest path.
     const double su = m[0][2] + 0.5, sv = m[1][2] + 0.5; // texel coordinate at the centre of pixel (0, 0)
@@ -515,8 +557,7 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         const int sx = int(std::lround(su - 0.5)) + area.x0, sy = int(std::lround(sv - 0.5)) + area.y0;
         pixman_image_set_transform(srcImage, nullptr);
         pixman_image_set_repeat(srcImage, PIXMAN_REPEAT_PAD);
-        pixman_image_composite32(texOp, srcImage, mask, impl_->target, sx, sy, 0, 0, area.x0, area.y0, aw,
-                                 ah);
+        composite(sx, sy, area.x0, area.y0, aw, ah);
         return true;
     }
     pixman_transform_init_identity(&t);
@@ -528,8 +569,7 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
     if (upright) {
         // Clamped at the texel rectangle, like the reference.
         pixman_image_set_repeat(srcImage, PIXMAN_REPEAT_PAD);
-        pixman_image_composite32(texOp, srcImage, mask, impl_->target, area.x0, area.y0, 0, 0, area.x0,
-                                 area.y0, aw, ah);
+        composite(area.x0, area.y0, area.x0, area.y0, aw, ah);
         return true;
     }
     // Turned: fades out over half a texel at the edges. Drawn in bands, each
@@ -558,9 +598,7 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         if (lo > hi) continue;
         const int xs = std::max(area.x0, int(std::floor(lo)) - 1),
                   xe = std::min(area.x1, int(std::ceil(hi)) + 1);
-        if (xs < xe)
-            pixman_image_composite32(texOp, srcImage, mask, impl_->target, xs, y, 0, 0, xs, y, xe - xs,
-                                     yEnd - y);
+        if (xs < xe) composite(xs, y, xs, y, xe - xs, yEnd - y);
     }
     return true;
 }

@@ -12,8 +12,10 @@
 // edge of half a texel.
 //
 // Each texture gets a premultiplied copy once per version of its pixels (kept
-// on the texture), so nothing is converted per frame. A colour-tinted quad
-// keeps its tinted texels while it is drawn frame after frame.
+// on the texture), so nothing is converted per frame. Tint and opacity are
+// applied while compositing, through a solid mask: a colour that changes
+// every frame costs no memory. Only mirrored and quarter-turned quads keep
+// prepared texels, while they are drawn.
 //
 // render() may be limited to a set of damaged rectangles: only those are
 // cleared and drawn, and commands that touch none of them cost nothing.
@@ -59,6 +61,11 @@ public:
     void setReleaseSourcePixels(bool on) { releaseSource_ = on; }
 
     int width() const { return width_; }
+    // The premultiplied copy of a picture that render() keeps on its
+    // texture, made by any thread (a loader's; see TextureCache::setDecodeAhead).
+    static std::shared_ptr<void> prepareTexels(const Image& image);
+    // Bytes held in prepared (mirrored, turned) texels.
+    size_t preparedBytes() const;
     int height() const { return height_; }
 
     // Fills the viewport (or only `damage`, when given).

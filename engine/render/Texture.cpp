@@ -20,8 +20,53 @@ RefPtr<Texture> Texture::createWithImage(Image image, const std::string& name)
     return tex;
 }
 
+void Texture::PendingPixels::deliver(std::optional<Image> decoded, std::shared_ptr<void> copy)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        image = std::move(decoded);
+        prepared = std::move(copy);
+        ready.store(true, std::memory_order_release);
+    }
+    arrived.notify_all();
+}
+
+void Texture::takePending() const
+{
+    std::shared_ptr<PendingPixels> pending = std::move(pending_);
+    {
+        std::unique_lock<std::mutex> lock(pending->mutex);
+        pending->arrived.wait(lock, [&] { return pending->ready.load(std::memory_order_acquire); });
+    }
+    const bool fits =
+        pending->image && pending->image->width == image_.width && pending->image->height == image_.height;
+    // A new version: whatever was drawn without these pixels is drawn again.
+    ++version_;
+    if (fits && pending->prepared) {
+        // The compositor has its copy; the straight pixels, when they did
+        // not come along, come back from the file if asked for.
+        softwareHandle = std::move(pending->prepared);
+        softwareVersion = version_;
+        if (reload_) return;
+    }
+    if (fits && !pending->image->rgba.empty()) {
+        image_.rgba = std::move(pending->image->rgba);
+    } else if (!image_.empty()) {
+        image_.rgba.assign(size_t(image_.width) * image_.height * 4, 0); // unreadable: transparent
+    }
+}
+
+bool Texture::pixelsPending()
+{
+    if (!pending_) return false;
+    if (!pending_->ready.load(std::memory_order_acquire)) return true;
+    takePending();
+    return false;
+}
+
 const Image& Texture::getImage() const
 {
+    if (pending_) takePending();
     if (image_.rgba.empty() && reload_ && !image_.empty()) {
         std::optional<Image> again = reload_();
         if (again && again->width == image_.width && again->height == image_.height)
@@ -41,6 +86,7 @@ bool Texture::releasePixels()
 
 bool Texture::isOpaqueIn(const Rect& source) const
 {
+    if (pending_ && !pending_->ready.load(std::memory_order_acquire)) return false; // not known yet
     if (opaqueVersion_ == version_ && opaqueRect_ == source) return opaque_;
     const Image& img = getImage();
     const int x0 = std::max(0, int(std::floor(source.getMinX()))),
@@ -64,6 +110,7 @@ bool Texture::isOpaqueIn(const Rect& source) const
 
 void Texture::updateImage(Image image)
 {
+    pending_.reset();
     image_ = std::move(image);
     ++version_;
 }

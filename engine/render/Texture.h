@@ -3,14 +3,22 @@
 // unless the texture can read them again from its file: then a renderer
 // that keeps its own copy may release them, and they are decoded again the
 // next time someone asks (a screenshot on the GPU path).
+//
+// In a window, a picture's pixels may still be on their way from a loader
+// thread when the texture is made (its size is known at once): a renderer
+// asks pixelsPending() and leaves the picture out of that frame, anyone
+// else who asks for the pixels waits for them.
 #pragma once
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -46,21 +54,38 @@ public:
     bool hasPixels() const { return !image_.rgba.empty(); }
     uint64_t getVersion() const { return version_; }
 
+    // Pixels decoded off the main thread, handed over once `ready`.
+    struct PendingPixels {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::atomic<bool> ready{false};
+        std::optional<Image> image;     // empty: the file could not be read
+        std::shared_ptr<void> prepared; // the software compositor's copy, when made there too
+        void deliver(std::optional<Image> decoded, std::shared_ptr<void> copy);
+    };
+    void setPending(std::shared_ptr<PendingPixels> pending) { pending_ = std::move(pending); }
+    // The pixels are still on their way; once they have come this takes
+    // them (a new version) and says false. Main thread.
+    bool pixelsPending();
+
     // Backends keep their own upload here; released with the texture.
     std::shared_ptr<void> backendHandle;
     uint64_t backendVersion = 0;
     // The software compositor's premultiplied copy, kept the same way.
-    std::shared_ptr<void> softwareHandle;
-    uint64_t softwareVersion = 0;
+    mutable std::shared_ptr<void> softwareHandle;
+    mutable uint64_t softwareVersion = 0;
 
     bool init() { return true; }
 
 private:
+    void takePending() const;
+
+    mutable std::shared_ptr<PendingPixels> pending_;
     mutable Image image_;
     std::function<std::optional<Image>()> reload_;
     std::string name_;
     uint64_t id_ = 0;
-    uint64_t version_ = 1;
+    mutable uint64_t version_ = 1;
     bool placeholder_ = false;
     mutable Rect opaqueRect_;
     mutable uint64_t opaqueVersion_ = 0;

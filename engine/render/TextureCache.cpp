@@ -26,6 +26,8 @@ struct Decoded {
 
 // Whether pictures are read for their size only (see setDecodeOnDemand).
 std::atomic<bool> decodeOnDemand{false};
+// Whether sync loads decode on the loader thread (see setDecodeAhead).
+std::atomic<bool> decodeAhead{false};
 
 // Runs on either thread: touches nothing but its arguments and the atlas key.
 // `sizeOnly` reads the size from the header where the format allows it and
@@ -63,6 +65,60 @@ struct TextureCache::Impl {
     };
 
     std::map<std::string, RefPtr<Texture>> textures; // main thread only
+
+    // Pictures decoded ahead of their first draw, one after another.
+    struct AheadJob {
+        std::string path;
+        std::shared_ptr<Texture::PendingPixels> pending;
+    };
+    std::mutex aheadMutex;
+    std::condition_variable aheadWake;
+    std::deque<AheadJob> ahead;
+    std::thread aheadLoader;
+    bool aheadStopping = false;
+    Prepare prepare; // set on the main thread while no job runs with it (guarded by aheadMutex)
+
+    Prepare currentPrepare()
+    {
+        std::lock_guard<std::mutex> lock(aheadMutex);
+        return prepare;
+    }
+
+    void runAhead()
+    {
+        for (;;) {
+            AheadJob job;
+            Prepare prep;
+            {
+                std::unique_lock<std::mutex> lock(aheadMutex);
+                aheadWake.wait(lock, [&] { return aheadStopping || !ahead.empty(); });
+                if (aheadStopping || ahead.empty()) return; // at exit the rest is not wanted
+                job = std::move(ahead.front());
+                ahead.pop_front();
+                prep = prepare;
+            }
+            Decoded decoded = decodeFile(job.path);
+            std::shared_ptr<void> copy;
+            if (decoded.image && prep) copy = prep(*decoded.image);
+            // With the compositor's copy the straight pixels are not kept
+            // (they are read again from the file if anyone asks), even for
+            // a picture that is never drawn.
+            if (copy) std::vector<uint8_t>().swap(decoded.image->rgba);
+            job.pending->deliver(std::move(decoded.image), std::move(copy));
+        }
+    }
+
+    void decodeAheadOf(Texture& tex, const std::string& path)
+    {
+        auto pending = std::make_shared<Texture::PendingPixels>();
+        tex.setPending(pending);
+        {
+            std::lock_guard<std::mutex> lock(aheadMutex);
+            ahead.push_back({path, std::move(pending)});
+            if (!aheadLoader.joinable()) aheadLoader = std::thread([this] { runAhead(); });
+        }
+        aheadWake.notify_one();
+    }
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -114,7 +170,10 @@ struct TextureCache::Impl {
             // cache entry are made on the main thread when the queue drains.
             auto decoded = std::make_shared<Decoded>();
             if (!job.cached) *decoded = decodeFile(job.path, decodeOnDemand.load());
-            MainQueue::instance().post([this, job = std::move(job), decoded]() mutable {
+            std::shared_ptr<void> copy;
+            if (decoded->image && !decoded->image->rgba.empty())
+                if (Prepare prep = currentPrepare()) copy = prep(*decoded->image);
+            MainQueue::instance().post([this, job = std::move(job), decoded, copy]() mutable {
                 RefPtr<Texture> tex;
                 if (job.cached || decoded->image) {
                     auto it = textures.find(job.name);
@@ -123,6 +182,11 @@ struct TextureCache::Impl {
                 if (!tex) {
                     if (job.cached) *decoded = decodeFile(job.path, decodeOnDemand.load()); // purged since
                     tex = finish(job.name, std::move(*decoded), 64, 64);
+                    if (tex && copy && !job.cached) {
+                        tex->softwareHandle = std::move(copy);
+                        tex->softwareVersion = tex->getVersion();
+                        tex->releasePixels(); // read again from the file if anyone asks
+                    }
                 }
                 if (job.done) job.done(tex.get());
             });
@@ -157,6 +221,15 @@ TextureCache::~TextureCache()
     }
     impl_->wake.notify_all();
     if (impl_->loader.joinable()) impl_->loader.join();
+    {
+        std::lock_guard<std::mutex> lock(impl_->aheadMutex);
+        impl_->aheadStopping = true;
+    }
+    impl_->aheadWake.notify_all();
+    if (impl_->aheadLoader.joinable()) impl_->aheadLoader.join();
+    // Nobody may wait for pictures that will not come now.
+    for (auto& job : impl_->ahead)
+        job.pending->deliver(std::nullopt, nullptr);
 }
 
 RefPtr<Texture> TextureCache::addImage(const std::string& name)
@@ -168,9 +241,13 @@ RefPtr<Texture> TextureCache::addImage(const std::string& name, int placeholderW
 {
     auto it = impl_->textures.find(name);
     if (it != impl_->textures.end()) return it->second;
-    return impl_->finish(
-        name, decodeFile(FileUtils::getInstance().fullPathForFilename(name), decodeOnDemand.load()),
-        placeholderW, placeholderH);
+    const std::string path = FileUtils::getInstance().fullPathForFilename(name);
+    const bool ahead = decodeAhead.load();
+    RefPtr<Texture> tex =
+        impl_->finish(name, decodeFile(path, ahead || decodeOnDemand.load()), placeholderW, placeholderH);
+    // Read for its size only: the pixels follow from the loader thread.
+    if (ahead && tex && !tex->isPlaceholder() && !tex->hasPixels()) impl_->decodeAheadOf(*tex, path);
+    return tex;
 }
 
 void TextureCache::addImageAsync(const std::string& name, std::function<void(Texture*)> done)
@@ -239,6 +316,13 @@ size_t TextureCache::removeUnusedTextures()
 void TextureCache::setDecodeOnDemand(bool on)
 {
     decodeOnDemand.store(on);
+}
+
+void TextureCache::setDecodeAhead(bool on, Prepare prepare)
+{
+    decodeAhead.store(on);
+    std::lock_guard<std::mutex> lock(impl_->aheadMutex);
+    impl_->prepare = on ? std::move(prepare) : Prepare();
 }
 
 bool TextureCache::isDecodeOnDemand() const

@@ -41,6 +41,15 @@ public:
     void setDecodeOnDemand(bool on);
     bool isDecodeOnDemand() const;
 
+    // A window's pictures: a sync load reads the size at once and decodes
+    // the pixels on a loader thread of their own, so that building a screen
+    // does not wait for them (they come while its transition runs). With
+    // `prepare`, the renderer's own copy of the pixels is made there too
+    // (its result goes to the texture's softwareHandle), for sync and async
+    // loads. Off (the default, and headless) everything is as described above.
+    using Prepare = std::function<std::shared_ptr<void>(const Image&)>;
+    void setDecodeAhead(bool on, Prepare prepare = {});
+
     // Waits for the loader thread (tests and shutdown).
     void waitForAsync();
     ~TextureCache();

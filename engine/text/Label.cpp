@@ -3,6 +3,7 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace engine {
@@ -148,11 +149,28 @@ void Label::setLineSpacing(float spacing)
     relayout();
 }
 
+namespace {
+float g_outputScale = 1.0f;
+}
+
+void Label::setOutputScale(float scale)
+{
+    // Never below design resolution, and not beyond what any screen shows.
+    g_outputScale = std::isfinite(scale) ? std::clamp(scale, 1.0f, 8.0f) : 1.0f;
+}
+
+float Label::getOutputScale()
+{
+    return g_outputScale;
+}
+
 void Label::updateContent()
 {
+    if (renderedScale_ != g_outputScale) dirty_ = true;
     if (!dirty_) return;
     dirty_ = false;
-    Image image = TextRenderer::getInstance().render(layout_, style_);
+    renderedScale_ = g_outputScale;
+    Image image = TextRenderer::getInstance().render(layout_, style_, renderedScale_);
     hasImage_ = !image.empty();
     if (!hasImage_) return;
     if (texture_)
@@ -170,10 +188,12 @@ void Label::draw(DrawList& list, const AffineTransform& nodeToWorld)
     Color4B tint(c, getDisplayedOpacity());
     if (tint.a == 0) return;
     // The picture hangs from the top of the content box (they differ only
-    // by the rounding of a fractional box to whole pixels).
-    Size image = texture_->getContentSize();
+    // by the rounding of a fractional box to whole pixels); rasterised at a
+    // larger scale, it is drawn back at its size in design points.
+    const Size pixels = texture_->getContentSize();
+    const Size image = renderedScale_ == 1.0f ? pixels : layout_.imageSize;
     AffineTransform world = nodeToWorld * AffineTransform::translation(0, size_.height - image.height);
-    list.addQuad(texture_, Rect(0, 0, image.width, image.height), world, image, tint);
+    list.addQuad(texture_, Rect(0, 0, pixels.width, pixels.height), world, image, tint);
 }
 
 } // namespace engine

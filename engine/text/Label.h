@@ -7,6 +7,11 @@
 // (the box where one is set, else the text's own size); it is rasterised into
 // one cached texture at the next draw after a change. The node's displayed
 // colour and opacity tint the texture when drawn. Anchor (0.5, 0.5).
+//
+// Where the output shows more pixels than design points (a large window),
+// the texture is rasterised at the output's scale and drawn back at the
+// design size, so text stays sharp; the layout and the content size are in
+// design points whatever the scale.
 #pragma once
 
 #include "engine/render/Texture.h"
@@ -89,6 +94,11 @@ public:
 
     void draw(DrawList& list, const AffineTransform& nodeToWorld) override;
 
+    // Output pixels per design point, for every label (the window sets it
+    // as it is resized); 1, the default, rasterises at design resolution.
+    static void setOutputScale(float scale);
+    static float getOutputScale();
+
 private:
     void setFontName(const std::string& fontName, bool systemFont);
     void relayout();
@@ -101,6 +111,7 @@ private:
     RefPtr<Texture> texture_;
     bool hasImage_ = false;
     bool dirty_ = true;
+    float renderedScale_ = 1.0f;
 };
 
 } // namespace engine

@@ -5,14 +5,21 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <fcntl.h>
 #include <set>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
 namespace {
 
 constexpr size_t kMaxOpenFonts = 64;
+// Layouts kept; the whole set is dropped when it fills (a few screens' worth).
+constexpr size_t kMaxLayouts = 2048;
 // Beyond what any texture may hold; a runaway text is clipped, not allocated.
 constexpr int kMaxImageSide = 8192;
 
@@ -129,9 +136,17 @@ void blendOver(Image& img, SDL_Surface* surface, int dx, int dy, Color4B tint)
             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
         for (int x = x0; x < x1; ++x) {
             uint32_t px = row[x];
-            float sa = float(px >> 24) / 255.0f * float(tint.a) / 255.0f;
-            if (sa <= 0) continue;
+            if ((px >> 24) == 0) continue;
             uint8_t* d = img.pixel(dx + x, dy + y);
+            if (d[3] == 0 && tint.a == 255) {
+                // Onto a clear pixel (most of them): the tint at the glyph's coverage.
+                d[0] = tint.r;
+                d[1] = tint.g;
+                d[2] = tint.b;
+                d[3] = uint8_t(px >> 24);
+                continue;
+            }
+            float sa = float(px >> 24) / 255.0f * float(tint.a) / 255.0f;
             float da = float(d[3]) / 255.0f;
             float oa = sa + da * (1 - sa);
             const float src[3] = {float(tint.r), float(tint.g), float(tint.b)};
@@ -160,9 +175,35 @@ TextRenderer& TextRenderer::getInstance()
 TextRenderer::~TextRenderer()
 {
     if (TTF_WasInit()) purgeFonts();
+    for (auto& [path, file] : files_)
+        if (file.data) ::munmap(file.data, file.size);
+}
+
+const TextRenderer::MappedFile* TextRenderer::mapped(const std::string& path)
+{
+    if (auto it = files_.find(path); it != files_.end()) return it->second.data ? &it->second : nullptr;
+    MappedFile file;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < INT_MAX) {
+        void* data = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (data != MAP_FAILED) {
+            file.data = data;
+            file.size = size_t(st.st_size);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    auto it = files_.emplace(path, file).first;
+    return it->second.data ? &it->second : nullptr;
 }
 
 void TextRenderer::purgeFonts()
+{
+    closeFonts();
+    layouts_.clear();
+}
+
+void TextRenderer::closeFonts()
 {
     for (auto& [key, f] : fonts_)
         TTF_CloseFont(f);
@@ -181,14 +222,20 @@ TTF_Font* TextRenderer::font(const FontFace& face, int size, int outline)
             Log::error("font", std::string("cannot start SDL_ttf: ") + TTF_GetError());
         return nullptr;
     }
-    TTF_Font* f = TTF_OpenFontIndex(face.path.c_str(), size, face.faceIndex);
+    // Opened from the mapped file where it maps (SDL_ttf then reads memory),
+    // else from the file itself.
+    TTF_Font* f = nullptr;
+    if (const MappedFile* file = mapped(face.path))
+        f = TTF_OpenFontIndexRW(SDL_RWFromConstMem(file->data, int(file->size)), 1, size, face.faceIndex);
+    else
+        f = TTF_OpenFontIndex(face.path.c_str(), size, face.faceIndex);
     if (!f) {
         if (failed.insert(face.path).second)
             Log::error("font", "cannot open " + face.path + ": " + TTF_GetError());
         return nullptr;
     }
     if (outline > 0) TTF_SetFontOutline(f, outline);
-    if (fonts_.size() >= kMaxOpenFonts) purgeFonts(); // sizes come and go with screens
+    if (fonts_.size() >= kMaxOpenFonts) closeFonts(); // sizes come and go with screens
     fonts_.emplace(key, f);
     return f;
 }
@@ -260,9 +307,20 @@ std::vector<std::string> TextRenderer::wrapParagraph(const std::string& text, TT
 
 TextLayout TextRenderer::layout(const std::string& utf8, const TextStyle& style)
 {
+    const int size = std::max(1, static_cast<int>(std::lround(style.fontSize)));
+    const int outline = std::max(0, style.outlineWidth);
+    LayoutKey key{utf8,    style.font.path, style.font.faceIndex, size,
+                  outline, style.box.width, style.box.height,     style.lineSpacing};
+    if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
+    TextLayout out = measure(utf8, style, size, outline);
+    if (layouts_.size() >= kMaxLayouts) layouts_.clear();
+    layouts_.emplace(std::move(key), out);
+    return out;
+}
+
+TextLayout TextRenderer::measure(const std::string& utf8, const TextStyle& style, int size, int outline)
+{
     TextLayout out;
-    int size = std::max(1, static_cast<int>(std::lround(style.fontSize)));
-    int outline = std::max(0, style.outlineWidth);
     out.font = faceCovering(utf8, style.font, size);
     TTF_Font* fill = font(out.font, size, 0);
     TTF_Font* stroke = outline > 0 ? font(out.font, size, outline) : nullptr;
@@ -303,6 +361,36 @@ TextLayout TextRenderer::layout(const std::string& utf8, const TextStyle& style)
 Image TextRenderer::render(const std::string& utf8, const TextStyle& style)
 {
     return render(layout(utf8, style), style);
+}
+
+Image TextRenderer::render(const TextLayout& lay, const TextStyle& style, float scale)
+{
+    if (!(scale > 0) || std::fabs(scale - 1.0f) < 0.01f) return render(lay, style);
+    TextStyle big = style;
+    big.fontSize = style.fontSize * scale;
+    big.outlineWidth = style.outlineWidth > 0 ? std::max(1, int(std::lround(style.outlineWidth * scale))) : 0;
+    big.lineSpacing = style.lineSpacing * scale;
+    big.box = Size(style.box.width * scale, style.box.height * scale);
+    const int size = std::max(1, static_cast<int>(std::lround(big.fontSize)));
+    const int outline = big.outlineWidth;
+    TTF_Font* fill = font(lay.font, size, 0);
+    TTF_Font* stroke = outline > 0 ? font(lay.font, size, outline) : nullptr;
+    TextLayout out;
+    out.font = lay.font;
+    out.lines = lay.lines;
+    if (fill) {
+        out.lineHeight = std::max(TTF_FontHeight(fill) + 2 * outline, stroke ? TTF_FontHeight(stroke) : 0);
+        out.lineStep = std::max(1, out.lineHeight + static_cast<int>(std::lround(big.lineSpacing)));
+    }
+    for (const auto& line : out.lines)
+        out.lineWidths.push_back(
+            line.empty() ? 0 : std::max(textWidth(fill, line) + 2 * outline, textWidth(stroke, line)));
+    const int lineCount = static_cast<int>(out.lines.size());
+    const int blockHeight = lineCount > 0 && fill ? (lineCount - 1) * out.lineStep + out.lineHeight : 0;
+    out.textSize = Size(lay.textSize.width * scale, float(std::max(0, blockHeight)));
+    out.imageSize =
+        Size(float(pixels(lay.imageSize.width * scale)), float(pixels(lay.imageSize.height * scale)));
+    return render(out, big);
 }
 
 Image TextRenderer::render(const TextLayout& lay, const TextStyle& style)

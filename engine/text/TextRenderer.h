@@ -6,7 +6,10 @@
 // starts with closing punctuation (、。」 ...) and none ends with an opening
 // one (「（ ...). Text that does not fit the box height is clipped.
 // Sizes are in points, one point a design pixel. Fonts stay open in a cache
-// keyed by file, face, size and outline. Needs no display; main thread only.
+// keyed by file, face, size and outline, and a text is measured once per
+// font, size, outline, box and spacing: labels that change back and forth
+// (counters, timers, the talk window) reuse the layout. Needs no display;
+// main thread only.
 #pragma once
 
 #include "engine/base/Color.h"
@@ -57,18 +60,36 @@ public:
     TextLayout layout(const std::string& utf8, const TextStyle& style);
     Image render(const std::string& utf8, const TextStyle& style);
     Image render(const TextLayout& layout, const TextStyle& style);
+    // The same lines rasterised `scale` times larger (the output's pixels per
+    // design point): the lines stay where the layout broke them, the image
+    // is the layout's image size times the scale, each line aligned again
+    // with its width at that size.
+    Image render(const TextLayout& layout, const TextStyle& style, float scale);
 
-    // Closes every cached font.
+    // Closes every cached font and forgets every layout.
     void purgeFonts();
 
 private:
     using FontKey = std::tuple<std::string, int, int, int>; // path, face, size, outline
+    // text, path, face, size, outline, box width and height, line spacing
+    using LayoutKey = std::tuple<std::string, std::string, int, int, int, float, float, float>;
+    TextLayout measure(const std::string& utf8, const TextStyle& style, int size, int outline);
     _TTF_Font* font(const FontFace& face, int size, int outline);
+    void closeFonts();
     FontFace faceCovering(const std::string& utf8, const FontFace& wanted, int size);
     std::vector<std::string> wrapParagraph(const std::string& paragraph, _TTF_Font* measureFont, int maxWidth,
                                            int extra);
 
+    // The font files, mapped into memory once: glyphs are read from there,
+    // without a seek and a read of the file for each.
+    struct MappedFile {
+        void* data = nullptr;
+        size_t size = 0;
+    };
+    const MappedFile* mapped(const std::string& path);
+    std::map<std::string, MappedFile> files_;
     std::map<FontKey, _TTF_Font*> fonts_;
+    std::map<LayoutKey, TextLayout> layouts_;
 };
 
 } // namespace engine

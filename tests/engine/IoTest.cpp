@@ -266,6 +266,65 @@ TEST_F(Io, AtomicWriteKeepsTheOldFileWhenInterruptedBeforeTheRename)
     EXPECT_EQ(slurp(atomicfile::backupPath(path)), "second");
 }
 
+// A save of what the file and its backup already hold leaves the disk as a
+// full write would, without writing; anything that touched either file since
+// makes it a real write again.
+TEST_F(Io, SavingTheSameContentsAgainLeavesWhatAFullWriteWould)
+{
+    const std::string path = dir_ + "CV_data_debug", bak = atomicfile::backupPath(path);
+    auto ino = [](const std::string& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 ? uint64_t(st.st_ino) : 0;
+    };
+    int hooks = 0;
+    atomicfile::setCrashHookForTests([&](const std::string&) {
+        ++hooks;
+        return true;
+    });
+    ASSERT_TRUE(atomicfile::write(path, "same"));
+    ASSERT_TRUE(atomicfile::write(path, "same"));
+    EXPECT_EQ(slurp(bak), "same");
+    EXPECT_EQ(hooks, 2);
+    const uint64_t file = ino(path), backup = ino(bak);
+    atomicfile::resetTallyForTests();
+    ASSERT_TRUE(atomicfile::write(path, "same"));
+    EXPECT_EQ(atomicfile::tally().written, 1u) << "still a save";
+    EXPECT_EQ(hooks, 2) << "nothing written, so no hook";
+    EXPECT_EQ(ino(path), file);
+    EXPECT_EQ(ino(bak), backup);
+
+    struct Case {
+        const char* what;
+        std::function<void()> touch;
+    } cases[] = {
+        {"the backup removed", [&] { fs::remove(bak); }},
+        {"the backup rewritten", [&] { spit(bak, "other"); }},
+        {"the file rewritten in place", [&] { spit(path, "sane"); }},
+        {"the file removed", [&] { fs::remove(path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(atomicfile::write(path, "same")); // two writes: file and backup both "same"
+        ASSERT_TRUE(atomicfile::write(path, "same"));
+        c.touch();
+        const int before = hooks;
+        ASSERT_TRUE(atomicfile::write(path, "same"));
+        ASSERT_TRUE(atomicfile::write(path, "same"));
+        EXPECT_GE(hooks, before + 1) << "written again";
+        EXPECT_EQ(slurp(path), "same");
+        EXPECT_EQ(slurp(bak), "same");
+    }
+    // New contents after skipped saves: the backup is the file before them.
+    ASSERT_TRUE(atomicfile::write(path, "new"));
+    EXPECT_EQ(slurp(path), "new");
+    EXPECT_EQ(slurp(bak), "same");
+    // Without a backup kept, nothing is skipped.
+    ASSERT_TRUE(atomicfile::write(path, "new"));
+    const int before = hooks;
+    ASSERT_TRUE(atomicfile::write(path, "new", false));
+    EXPECT_EQ(hooks, before + 1);
+}
+
 TEST_F(Io, AtomicWriteFailsCleanlyWhereItCannotWrite)
 {
     spit(dir_ + "plain", "x");
@@ -479,6 +538,15 @@ TEST_F(Io, AssetNamesThatLeaveTheAssetFoldersAreRefused)
         EXPECT_EQ(files.getStringFromFile(c.name).has_value(), c.found);
         EXPECT_EQ(files.getDataFromFile(c.name).has_value(), c.found);
     }
+
+    // Names found once are remembered, but a link turned outside since,
+    // or a file gone, is not taken from the memory.
+    fs::remove(dir_ + "pics/alias.png");
+    fs::create_symlink(secret, dir_ + "pics/alias.png");
+    EXPECT_EQ(files.fullPathForFilename("pics/alias.png"), "");
+    EXPECT_FALSE(files.getStringFromFile("pics/alias.png"));
+    fs::remove(dir_ + "pics/ok.png");
+    EXPECT_FALSE(files.isFileExist("pics/ok.png"));
 }
 
 TEST_F(Io, AbsoluteNamesOutsideTheAssetFoldersAreRefusedWhateverIsThere)

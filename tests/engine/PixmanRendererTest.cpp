@@ -136,6 +136,22 @@ TEST_F(PixmanAgreement, MatchesTheReferenceRendererOnEachScene)
                        {255, 255, 255, 255}, false, false, true);
              l.addRect(id, Rect(20, 70, 120, 30), {255, 255, 0, 90});
          }},
+        {"tints scaled, mirrored, turned and added",
+         [&](DrawList& l) {
+             l.addRect(id, Rect(0, 0, 160, 120), {70, 140, 40, 255});
+             l.addQuad(atlas, Rect(0, 0, 64, 64),
+                       AffineTransform::translation(2.4f, 3.1f) * AffineTransform::scaling(1.3f, 0.9f),
+                       Size(64, 64), {90, 200, 255, 170});
+             l.addQuad(atlas, Rect(0, 0, 64, 64),
+                       AffineTransform::translation(70, 40) * AffineTransform::scaling(0.7f, 1.1f),
+                       Size(64, 64), {255, 40, 120, 255}, true, false);
+             l.addQuad(atlas, Rect(0, 0, 64, 64),
+                       AffineTransform::translation(120, 70) * AffineTransform::rotation(-27) *
+                           AffineTransform::translation(-32, -32),
+                       Size(64, 64), {30, 255, 180, 220});
+             l.addQuad(atlas, Rect(0, 0, 64, 64), AffineTransform::translation(40, 55), Size(64, 64),
+                       {250, 120, 20, 160}, false, false, true);
+         }},
         {"atlas neighbours and clips",
          [&](DrawList& l) {
              l.addQuad(pairTex, Rect(0, 0, 40, 40),
@@ -158,6 +174,34 @@ TEST_F(PixmanAgreement, MatchesTheReferenceRendererOnEachScene)
         EXPECT_LE(a.meanDiff, kMeanDiff);
         EXPECT_LE(a.farFraction, kFarFraction);
     }
+}
+
+// A tint that changes every frame (a reveal's colour animation) draws what
+// the reference draws at each step, and leaves nothing behind: no copy of
+// the picture per colour.
+TEST_F(PixmanAgreement, AnimatedTintsMatchTheReferenceAndKeepNoCopies)
+{
+    RefPtr<Texture> atlas = Texture::createWithImage(picture(64, 64), "agree_tint");
+    PixmanRenderer window(W, H, {W, H});
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        const Color4B tint{uint8_t(255 - step * 5), uint8_t(60 + step * 4), uint8_t(step * 6),
+                           uint8_t(120 + step * 3)};
+        DrawList list;
+        list.addRect(AffineTransform::identity(), Rect(0, 0, W, H), {40, 40, 90, 255});
+        list.addQuad(atlas, Rect(0, 0, 64, 64),
+                     AffineTransform::translation(20 + step * 0.37f, 15) *
+                         AffineTransform::scaling(1.6f, 1.6f),
+                     Size(64, 64), tint);
+        list.addQuad(atlas, Rect(0, 0, 64, 64), AffineTransform::translation(90, 40), Size(64, 64), tint,
+                     false, false, true);
+        window.clear({0, 0, 0, 255});
+        window.render(list);
+        const Agreement a = compare(SoftwareRenderer::renderToImage(list, W, H, {W, H}), window.toImage());
+        EXPECT_LE(a.meanDiff, kMeanDiff);
+        EXPECT_LE(a.farFraction, kFarFraction);
+    }
+    EXPECT_EQ(window.preparedBytes(), 0u);
 }
 
 // Trimmed and rotated atlas frames and a label, drawn through the scene graph.

@@ -1,6 +1,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/PixmanRenderer.h"
 #include "engine/text/FontLookup.h"
 #include "engine/text/Label.h"
 #include "engine/text/TextRenderer.h"
@@ -216,6 +217,105 @@ TEST_F(TextTest, WrappingTable)
         for (size_t i = 0; *c.fits && i < lay.lineWidths.size(); ++i)
             EXPECT_LE(lay.lineWidths[i], int(s.box.width)) << c.text << " line " << i;
     }
+}
+
+// A text is measured once per font, size, outline, box and spacing: each of
+// them asked for in turn gets its own layout, the same as measured alone.
+TEST_F(TextTest, RememberedLayoutsKeepEachStyleApart)
+{
+    auto& tr = TextRenderer::getInstance();
+    const std::string text = "aaa bbb ccc\nあいうえおかきくけこ";
+    TextStyle base = styleFor({kNoto, 0});
+    base.box = Size(float(width("aaa bbb") + 1), 0);
+    std::vector<TextStyle> styles(8, base);
+    styles[1].fontSize = 30;
+    styles[2].outlineWidth = 2;
+    styles[3].box.width = float(width("aaa bbb ccc") + 1);
+    styles[4].box.height = 40;
+    styles[5].lineSpacing = 6;
+    styles[6].font.faceIndex = 1;        // the CJK collection's next face
+    styles[7].color = {10, 20, 30, 255}; // the colour is no part of the layout
+    std::vector<TextLayout> alone;
+    for (const TextStyle& st : styles) {
+        tr.purgeFonts();
+        alone.push_back(tr.layout(text, st));
+    }
+    tr.purgeFonts();
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < styles.size(); ++i) {
+            SCOPED_TRACE(i);
+            const TextLayout got = tr.layout(text, styles[i]);
+            EXPECT_EQ(got.lines, alone[i].lines);
+            EXPECT_EQ(got.lineWidths, alone[i].lineWidths);
+            EXPECT_EQ(got.lineStep, alone[i].lineStep);
+            EXPECT_EQ(got.imageSize, alone[i].imageSize);
+            EXPECT_EQ(got.font, alone[i].font);
+        }
+    // Each style but the colour's changes something, so a missing key would show.
+    for (size_t i = 1; i + 1 < styles.size(); ++i) {
+        const bool differs = alone[i].lines != alone[0].lines || alone[i].lineWidths != alone[0].lineWidths ||
+                             alone[i].lineStep != alone[0].lineStep ||
+                             !(alone[i].imageSize == alone[0].imageSize) || !(alone[i].font == alone[0].font);
+        EXPECT_TRUE(differs) << i;
+    }
+}
+
+// In a window three times the design size a label rasterises at three times
+// its size and draws back into the same box: the layout does not move, and
+// the edges are sharp instead of a scaled-up blur.
+TEST_F(TextTest, LabelsRasteriseAtTheOutputScale)
+{
+    struct Restore {
+        ~Restore() { Label::setOutputScale(1); }
+    } restore;
+    auto label = Label::createWithTTF("Sharp text here\nあいうえお", "fonts/ambr_jp.ttf", 18);
+    ASSERT_TRUE(label);
+    label->setDimensions(120, 60);
+    label->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
+    label->enableOutline({0, 0, 0, 255}, 1);
+    constexpr int kScale = 3, W = 140, H = 80;
+    struct Drawn {
+        Image image;
+        int ink = 0, partial = 0;
+        int x0 = W * kScale, y0 = H * kScale, x1 = 0, y1 = 0;
+    };
+    auto draw = [&] {
+        DrawList list;
+        label->draw(list, AffineTransform::translation(10, 10));
+        Drawn d;
+        d.image = PixmanRenderer::renderToImage(list, W * kScale, H * kScale, {W, H}, {0, 0, 128, 255});
+        for (int y = 0; y < d.image.height; ++y)
+            for (int x = 0; x < d.image.width; ++x) {
+                const int v = d.image.pixel(x, y)[0]; // red: 0 on the clear, 255 in the white glyphs
+                if (v > 20) {
+                    ++d.ink;
+                    d.x0 = std::min(d.x0, x), d.y0 = std::min(d.y0, y);
+                    d.x1 = std::max(d.x1, x), d.y1 = std::max(d.y1, y);
+                }
+                if (v > 40 && v < 215) ++d.partial;
+            }
+        return d;
+    };
+    const Size size = label->getContentSize();
+    const int lines = label->getStringNumLines();
+    const Drawn soft = draw();
+    const int designWide = label->getTexture()->getPixelsWide();
+
+    Label::setOutputScale(kScale);
+    const Drawn sharp = draw();
+    EXPECT_EQ(label->getContentSize(), size);
+    EXPECT_EQ(label->getStringNumLines(), lines);
+    EXPECT_NEAR(label->getTexture()->getPixelsWide(), designWide * kScale, 1);
+    ASSERT_GT(soft.ink, 500);
+    ASSERT_GT(sharp.ink, 500);
+    for (auto [a, b] :
+         {std::pair{soft.x0, sharp.x0}, {soft.y0, sharp.y0}, {soft.x1, sharp.x1}, {soft.y1, sharp.y1}})
+        EXPECT_NEAR(a, b, 2 * kScale) << "the ink stays where the layout put it";
+    EXPECT_LT(double(sharp.partial) / sharp.ink, 0.75 * double(soft.partial) / soft.ink) << "sharper edges";
+
+    // Back at design resolution, the label draws as before.
+    Label::setOutputScale(1);
+    EXPECT_EQ(draw().image.rgba, soft.image.rgba);
 }
 
 TEST_F(TextTest, AlignmentPlacesTheInkInTheBox)

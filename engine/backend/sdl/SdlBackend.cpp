@@ -15,20 +15,24 @@
 #include "engine/event/Event.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ImageIO.h"
+#include "engine/render/PixmanRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/text/Label.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <thread>
 
 namespace engine {
 
 namespace {
-constexpr int kShakeOffset = 8; // pixels the window jumps while vibrating
+constexpr int kShakeOffset = 8;                   // pixels the window jumps while vibrating
+constexpr int kPictureMmapThreshold = 256 * 1024; // bytes; see start()
 
 bool isSet(const char* name)
 {
@@ -68,6 +72,11 @@ bool SdlBackend::start(Application& app)
         noDisplay_ = true;
         return false;
     }
+    // Pictures are big buffers made on the loader threads and freed on this
+    // one: a fixed threshold keeps every one of them in its own mapping, given
+    // back when freed, instead of letting the allocator's moving threshold
+    // park them in per-thread heaps that never shrink.
+    mallopt(M_MMAP_THRESHOLD, kPictureMmapThreshold);
     if (RunOptions::frameStats())
         stats_ = std::make_unique<FrameStats>(Director::getInstance()->getAnimationInterval());
     // A click on the window while another has the focus is a tap like any
@@ -149,6 +158,12 @@ bool SdlBackend::start(Application& app)
     SDL_SetWindowMinimumSize(window_, std::min(w, minW), minH);
     layout();
 
+    // Screens are built without waiting for their pictures: the pixels (and
+    // the compositor's copy) are made on a loader thread while the screen's
+    // transition runs, and a picture is drawn from the frame they are there.
+    TextureCache::getInstance().setDecodeAhead(
+        true,
+        softwareWindow_ ? TextureCache::Prepare(&PixmanRenderer::prepareTexels) : TextureCache::Prepare());
     if (!lifecycle_.launch(app, frameSize_, std::make_unique<SdlMixerDevice>())) return false;
     if (auto* view = GLView::current()) SDL_SetWindowTitle(window_, view->getTitle().c_str());
     return true;
@@ -312,6 +327,10 @@ void SdlBackend::updateShake()
 void SdlBackend::drawFrame()
 {
     auto* director = Director::getInstance();
+    // Labels rasterise at the window's pixels per design point (they draw
+    // again only when it changes, as the window is resized).
+    const Size visible = director->getVisibleSize();
+    if (visible.height > 0) Label::setOutputScale(frameSize_.height / visible.height * scale_);
     if (softwareWindow_) {
         drawSoftwareFrame();
         return;
@@ -328,7 +347,6 @@ void SdlBackend::drawFrame()
     DrawList list;
     director->drawScene(list);
     // Design points (origin bottom-left) to output pixels (origin top-left).
-    const Size visible = director->getVisibleSize();
     AffineTransform toOutput;
     toOutput.a = frameSize_.width / visible.width * scale_;
     toOutput.d = -frameSize_.height / visible.height * scale_;

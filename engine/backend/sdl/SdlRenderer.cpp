@@ -39,6 +39,7 @@ SDL_Texture* SdlRenderer::upload(Texture& texture)
     auto* existing = static_cast<Upload*>(texture.backendHandle.get());
     const bool ours = existing && existing->owner.lock() == alive_;
     if (ours && texture.backendVersion == texture.getVersion()) return existing->texture;
+    if (texture.pixelsPending()) return nullptr; // drawn once its pixels have come from the loader
 
     const Image& image = texture.getImage();
     if (image.empty()) return nullptr;
