@@ -171,7 +171,9 @@ const Reward kRewards[] = {
          auto c = testsupport::make<ExpLRecoverController>();
          t.part = c;
          t.host->addChild(c, 1000, 19);
+         // Out of special food, as a game that used its last one has saved.
          t.dm().setFoodSpecial(0);
+         t.dm().saveSubData();
          t.videoReady();
          runFrames(70); // the rest period's first check offers the video
          ASSERT_TRUE(c->movieEnabled);
