@@ -46,6 +46,9 @@ public:
     const std::string& getString() const { return text_; }
     // Lines after breaking and wrapping.
     int getStringNumLines() const { return static_cast<int>(layout_.lines.size()); }
+    // The lines and the size of their block as laid out now, which may be
+    // larger than the box (text beyond its height is clipped when drawn).
+    const TextLayout& getTextLayout() const { return layout_; }
 
     void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const { return style_.color; }

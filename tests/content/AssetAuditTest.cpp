@@ -6,10 +6,19 @@
 // the values the game feeds them; a pattern this file does not know fails, so
 // that someone decides its range. The particle files' textures are checked
 // too: they are tinted by the emitter, so they must be light.
+//
+// It also learns what the layout audit cannot see in a picture: its size
+// against the size its screen lays out (a frame whose texts and buttons are
+// placed at coordinates inside it), and the transparent margins where the
+// art must be shaped (a capsule, not a pale square around it). Pictures
+// still being redrawn are listed in tests/layout/known/assets.txt, which
+// works as the layout audit's lists do (AMBREVALE_AUDIT_REWRITE=1 rewrites it).
 
+#include "engine/base/Geometry.h"
 #include "engine/io/Plist.h"
 #include "engine/render/ImageIO.h"
 #include "game/frame/GameConst.h"
+#include "tests/layout/KnownFailures.h"
 #include "tests/support/ImageFile.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +30,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -30,6 +40,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+bool isFileAt(const fs::path& p)
+{
+    return fs::is_regular_file(p);
+}
 
 const fs::path kSource = AMBREVALE_SOURCE_DIR;
 const fs::path kAssets = fs::path(AMBREVALE_BINARY_DIR) / "assets";
@@ -429,6 +444,137 @@ TEST_F(AssetAudit, EventPicturesAreTheirOwnScenesInsideRoundedCards)
             EXPECT_LT(double(both) / double(either ? either : 1), 0.15)
                 << "story_image" << a + 1 << " and story_image" << b + 1 << " share their outlines";
         }
+}
+
+// --- the pictures against the screens that lay them out
+
+// Where the build left a picture's whole canvas: loose files in the assets,
+// atlas frames before packing (untrimmed) under art/png/.
+std::optional<engine::Image> builtPicture(const std::string& name)
+{
+    if (isFileAt(kAssets / name)) return testsupport::loadImageFile((kAssets / name).string());
+    for (const auto& atlas : kAtlases)
+        if (const fs::path p = fs::path(AMBREVALE_BINARY_DIR) / "art" / "png" / atlas / name; isFileAt(p))
+            return testsupport::loadImageFile(p.string());
+    return std::nullopt;
+}
+
+struct SizeRule {
+    const char* name;
+    int minW, minH, maxW, maxH; // 0: no bound
+    const char* why;
+};
+const std::vector<SizeRule> kSizes = {
+    // The talk window's text box (420 x 224 around (354, 146)) is centred on
+    // the frame, its arrows stand 35 in from either side and the name sits
+    // at (68, 307).
+    {"pop_talk01.png", 708, 330, 708, 0, "the talk window's text box is centred on a 708 wide frame"},
+    // Each help page's text box, 680 x 320 around (360, 210), lies on its picture.
+    {"help_01.png", 700, 370, 0, 0, "the help text box lies on the page picture"},
+    {"help_02.png", 700, 370, 0, 0, "the help text box lies on the page picture"},
+    {"help_03.png", 700, 370, 0, 0, "the help text box lies on the page picture"},
+    {"help_05.png", 700, 370, 0, 0, "the help text box lies on the page picture"},
+    // The gauge's fill runs from 11 to 635 px inside a 648 px frame, leaving
+    // its 13 px right border; the story mark stands at half its height, 33.
+    {"main_ui_gage_EXP.png", 648, 66, 648, 0, "the gauge's fill and mark are placed in a 648 wide frame"},
+    // The menus' balloon holds a 420 x 230 text area at (width / 2 + 12, height / 2).
+    {"menu_fukidashi.png", 444, 230, 0, 0, "the balloon holds its 420 x 230 text area"},
+    // The prize balloon's label, 125 x 65 around (80, 90), lies on it.
+    {"gacha_fukidashi.png", 143, 123, 0, 0, "the prize balloon holds its label"},
+};
+
+// Pictures laid over another at (0, 0), anchor (0, 0), or drawn at its place:
+// they must cover it exactly.
+struct SameSize {
+    const char* name;
+    const char* as;
+};
+const std::vector<SameSize> kSameSizes = {
+    {"pop_talk02.png", "pop_talk01.png"}, {"main_ui_gage_EXP2.png", "main_ui_gage_EXP.png"},
+    {"pop_M_login.png", "popup_m.png"},   {"pop_M_login2.png", "popup_m.png"},
+    {"popup_m_cloud.png", "popup_m.png"},
+};
+
+// Points of a picture that must be transparent, in the picture's own
+// coordinates (origin bottom-left, as the screens place things); a negative
+// coordinate counts from the right or the top edge.
+struct ClearPoints {
+    const char* name;
+    std::vector<engine::Vec2> points;
+    const char* why;
+};
+const std::vector<engine::Vec2> kCorners = {{2, 2}, {-3, 2}, {2, -3}, {-3, -3}};
+const std::vector<ClearPoints> kShapes = {
+    // The skip and close buttons sit behind the frame at (width - 74, 384):
+    // their tab shows only where the frame is clear above its top edge.
+    {"pop_talk01.png", {{-74, 384}}, "the skip and close tab rises above the frame there"},
+    {"gacha_tama_01.png", kCorners, "a capsule, not a square"},
+    {"gacha_tama_02.png", kCorners, "a capsule, not a square"},
+    {"gacha_tama_03.png", kCorners, "a capsule, not a square"},
+    {"gacha_tama_04.png", kCorners, "a capsule, not a square"},
+    {"gacha_tama_05.png", kCorners, "a capsule, not a square"},
+};
+
+std::string sizeText(const engine::Image& i)
+{
+    return std::to_string(i.width) + "x" + std::to_string(i.height);
+}
+
+// Each failing rule is one line "picture<TAB>kind<TAB>what"; the details of
+// a failure (the size it has now) go to the message only.
+TEST_F(AssetAudit, PicturesHaveTheSizesAndShapesTheirScreensLayOut)
+{
+    std::map<std::string, std::string> found; // line -> detail
+    for (const auto& r : kSizes) {
+        const auto image = builtPicture(r.name);
+        if (!image) {
+            ADD_FAILURE() << r.name << " is not built";
+            continue;
+        }
+        const bool fits = image->width >= r.minW && image->height >= r.minH &&
+                          (!r.maxW || image->width <= r.maxW) && (!r.maxH || image->height <= r.maxH);
+        if (!fits)
+            found[std::string(r.name) + "\tsize\t" + r.why] =
+                "is " + sizeText(*image) + ", wanted " + std::to_string(r.minW) + "..." +
+                (r.maxW ? std::to_string(r.maxW) : "") + " x " + std::to_string(r.minH) + "..." +
+                (r.maxH ? std::to_string(r.maxH) : "");
+    }
+    for (const auto& r : kSameSizes) {
+        const auto image = builtPicture(r.name), under = builtPicture(r.as);
+        if (!image || !under) {
+            ADD_FAILURE() << r.name << " or " << r.as << " is not built";
+            continue;
+        }
+        if (image->width != under->width || image->height != under->height)
+            found[std::string(r.name) + "\tsize\tas " + r.as] =
+                "is " + sizeText(*image) + ", " + r.as + " is " + sizeText(*under);
+    }
+    for (const auto& r : kShapes) {
+        const auto image = builtPicture(r.name);
+        if (!image) {
+            ADD_FAILURE() << r.name << " is not built";
+            continue;
+        }
+        for (const engine::Vec2& p : r.points) {
+            const int x = int(p.x < 0 ? image->width + p.x : p.x);
+            const int y = int(p.y < 0 ? image->height + p.y : p.y);
+            if (x < 0 || y < 0 || x >= image->width || y >= image->height) continue; // off the canvas: clear
+            const int alpha = image->pixel(x, image->height - 1 - y)[3];
+            if (alpha > 16)
+                found[std::string(r.name) + "\tshape\t(" + std::to_string(int(p.x)) + ", " +
+                      std::to_string(int(p.y)) + ") clear: " + r.why] =
+                    "alpha " + std::to_string(alpha) + " on " + sizeText(*image);
+        }
+    }
+    std::set<std::string> lines;
+    for (const auto& [line, detail] : found)
+        lines.insert(line);
+    const layout::KnownFailures known(kSource.string() + "/tests/layout/known/assets.txt");
+    const auto diff = known.compare(lines);
+    for (const auto& line : diff.added)
+        ADD_FAILURE() << "new asset failure: " << line << " (" << found[line] << ")";
+    for (const auto& line : diff.fixed)
+        ADD_FAILURE() << "no longer fails; delete this line from " << known.path() << ":\n" << line;
 }
 
 } // namespace
