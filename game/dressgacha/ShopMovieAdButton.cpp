@@ -5,7 +5,6 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/MessageBox.h"
 
-#include "game/dressgacha/InAppPurchaseForCustom.h"
 #include "game/frame/AdController.h"
 #include "game/frame/AudioEngineMN.h"
 #include "game/frame/GameConst.h"
@@ -238,7 +237,7 @@ void ShopMovieAdButton::movieComplete(bool watched)
     RefPtr<Node> keep(this);
     if (watched) {
         if (GameDM* dm = InitScene::store()) {
-            dm->setItemGem(InAppPurchaseForCustom::creditedGems(dm->getItemGem(), ITEM_NUM_MOVIE_RECOVERY));
+            dm->addItemGem(ITEM_NUM_MOVIE_RECOVERY); // a reward, so no ceiling
             dm->setMovieAd01Enable(false);
         }
         dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MENU_ITEM_BALOON_ACTION);

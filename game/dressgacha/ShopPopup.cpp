@@ -12,7 +12,6 @@
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
 #include "game/frame/ParamLoader.h"
-#include "game/frame/TextFormat.h"
 #include "game/toolkit/MMUI.h"
 #include "game/toolkit/MMUtil.h"
 
@@ -54,10 +53,8 @@ bool ShopPopup::init()
     initPopup();
     initMenu();
     initContents();
-    initPacks();
     initBalloon();
     updateCount();
-    checkGetItemPrice();
     return true;
 }
 
@@ -158,37 +155,6 @@ void ShopPopup::initGem()
                                 Size(COUNT_W, COUNT_H), TextHAlignment::RIGHT, TextVAlignment::CENTER))
         frame->addChild(count, Z_COUNT, TAG_COUNT);
     picture->addChild(frame, Z_GEM_FRAME, TAG_GEM_FRAME);
-}
-
-void ShopPopup::initPacks()
-{
-    Sprite* picture = getPopup();
-    if (!picture) return;
-    const std::string font = ParamLoader::getFontName();
-    for (int i = 0; i < MAX_IAP_ITEM; ++i) {
-        const float y = PACK_TOP_Y - PACK_STEP_Y * static_cast<float>(i);
-        if (auto row = MMUI::createColorLayer(Size(COLOR_LAYER_W, PACK_ROW_H), Color4B(255, 255, 255, 255),
-                                              Vec2(COLOR_LAYER_X, y - PACK_ROW_H / 2))) {
-            const float cy = PACK_ROW_H / 2;
-            if (auto icon = MMUI::createSprite(IMG_PACK_GEM, Vec2(PACK_ICON_X, cy))) row->addChild(icon);
-            if (auto amount = MMUI::createLabelCV(TextFormat::fill("×%d", PURCHASE_ITEM_NUMS[i]),
-                                                  Vec2(PACK_AMOUNT_X, cy), FONT_SIZE_PACK, font,
-                                                  COLOR_POPUP_TEXT, Vec2(0, 0.5f)))
-                row->addChild(amount);
-            if (auto price = MMUI::createLabelCV("", Vec2(PACK_PRICE_X, cy), FONT_SIZE_PACK, font,
-                                                 COLOR_POPUP_TEXT, Vec2(1, 0.5f)))
-                row->addChild(price, 1, TAG_PRICE);
-            picture->addChild(row, Z_PACK_ROW, TAG_PACK_ROW + i);
-        }
-        if (auto buy =
-                MMUI::createButtonBuySmall(Vec2(PACK_BUTTON_X, y), ParamLoader::getParamText(TEXT_BUY))) {
-            buy->setScale(PACK_BUTTON_SCALE);
-            MMUI::addButtonTouchHandler(buy.get(), [this, i](Ref*) {
-                if (!isClosing()) startAppPurchase(i);
-            });
-            picture->addChild(buy, Z_PACK_BUTTON, TAG_PACK_BUTTON + i);
-        }
-    }
 }
 
 void ShopPopup::initBalloon()

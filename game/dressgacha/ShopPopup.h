@@ -1,9 +1,11 @@
-// The gem shop: the player's gems, the video offer that pays gems, and the
-// four gem packs sold through the purchase logic. Prices come from the
-// store when the shop opens; a pack is bought only when its gems fit under
-// MAX_ITEM_GEM. The purchase logic credits what the store reports (so a
-// result that comes after the shop closed is not lost); the shop only shows
-// the count and lets the player go on. One purchase at a time.
+// The gem shop: the player's gems and the video offer that pays gems. It
+// builds no pack rows, so it sells nothing; it still carries the handlers
+// the packs would use (their prices, a purchase start that refuses a pack
+// whose gems would not fit under MAX_ITEM_GEM, the sale balloons beside
+// rows that exist), and a purchase result that comes while it is open
+// redraws the count. The purchase logic credits what the store reports, so
+// a result that comes after the shop closed is not lost. One purchase at a
+// time.
 //
 // Whoever opens it (the main screen, the dress-up scene) adds it under its
 // own tag; it closes itself with result 1.
@@ -21,16 +23,16 @@ public:
     static constexpr const char* IMG_POPUP = "popup_m.png";
     static constexpr const char* IMG_GEM = "item_gem.png";
     static constexpr const char* IMG_GEM_FRAME = "frame_gem.png";
-    static constexpr const char* IMG_PACK_GEM = "item_icon_gem.png";
     static constexpr const char* IMG_SALE = "main_ui_sale.png";
 
     // Children of the popup picture.
     static constexpr int TAG_CLOSE = 0, Z_CLOSE = 30;
     static constexpr int TAG_MOVIE = 1, Z_MOVIE = 90;
-    // The packs' buy buttons are TAG_PACK_BUTTON + i, their rows TAG_PACK_ROW + i.
-    static constexpr int TAG_PACK_BUTTON = 2, Z_PACK_BUTTON = 30;
+    // The packs' buy buttons would be TAG_PACK_BUTTON + i, their rows
+    // TAG_PACK_ROW + i; none is built, and the handlers skip what is absent.
+    static constexpr int TAG_PACK_BUTTON = 2;
     static constexpr int TAG_COLOR_LAYER = 6, Z_COLOR_LAYER = 10;
-    static constexpr int TAG_PACK_ROW = 7, Z_PACK_ROW = 20;
+    static constexpr int TAG_PACK_ROW = 7;
     static constexpr int TAG_GEM_FRAME = 11, Z_GEM_FRAME = 40;
     static constexpr int TAG_GEM = 12, Z_GEM = 20;
     static constexpr int TAG_TITLE = 13, Z_TITLE = 40;
@@ -54,18 +56,8 @@ public:
     static constexpr float COUNT_W = 60.0f;
     static constexpr float COUNT_H = 35.0f;
     static constexpr float FONT_SIZE_COUNT = 30.0f;
-    // The pack rows, top down under the video offer.
-    static constexpr float PACK_TOP_Y = 290.0f;
-    static constexpr float PACK_STEP_Y = 72.0f;
-    static constexpr float PACK_ROW_H = 64.0f;
-    static constexpr float PACK_ICON_X = 40.0f;
-    static constexpr float PACK_AMOUNT_X = 80.0f;
-    static constexpr float PACK_PRICE_X = 430.0f;
-    static constexpr float PACK_BUTTON_X = 590.0f;
-    static constexpr float PACK_BUTTON_SCALE = 0.68f;
-    static constexpr float FONT_SIZE_PACK = 30.0f;
     static constexpr float SALE_DX = 40.0f;
-    static constexpr float SALE_DY = 30.0f;
+    static constexpr float SALE_DY = 60.0f;
     static constexpr float SALE_SCALE = 0.7f;
     static constexpr float SALE_TEXT_DY = 6.0f;
     static constexpr float FONT_SIZE_SALE = 20.0f;
@@ -77,7 +69,6 @@ public:
     static constexpr int TEXT_SALE_GOOD = 16;
     static constexpr int TEXT_SALE_POPULAR = 17;
     static constexpr int TEXT_SALE_BEST = 18;
-    static constexpr int TEXT_BUY = 35;
     static constexpr int TEXT_GEM_MAX = 90;
     static constexpr int TEXT_PURCHASE_FAILED = 91;
 
@@ -92,7 +83,6 @@ public:
     void initMenu();
     void initContents();
     void initGem();
-    void initPacks();
     void initBalloon();
     void setBalloon(const std::string& text, const engine::Vec2& pos, int tag);
     void startBalloonAction(const engine::Vec2& pos, int tag);

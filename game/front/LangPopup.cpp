@@ -65,9 +65,9 @@ void LangPopup::initMenu()
     for (int i = 0; i < count; ++i) {
         const Vec2 pos(x, buttonY(i, count));
         const LOCALIZE_LANG id = languages[static_cast<size_t>(i)].id;
-        auto button = MMUI::createButtonPlistWithTextCQ(
-            pos, IMG_BUTTON_ON, IMG_BUTTON_OFF, IMG_BUTTON_OFF, languages[static_cast<size_t>(i)].label,
-            ParamLoader::getFontName(), SIZE_BTN_FONT, COLOR_GENERAL_BTN_L_TEXT);
+        auto button = MMUI::createButtonPlistWithTextCQ(pos, IMG_BUTTON_ON, IMG_BUTTON_OFF, IMG_BUTTON_OFF,
+                                                        languages[static_cast<size_t>(i)].label, FONT_BUTTON,
+                                                        SIZE_BTN_FONT, COLOR_GENERAL_BTN_L_TEXT);
         if (!button) continue;
         button->addTouchEventListener([this, picture, pos, id](engine::Ref*, Widget::TouchEventType type) {
             if (type == Widget::TouchEventType::BEGAN) ParticleController::tapIcon(picture, pos);

@@ -20,6 +20,9 @@ public:
     static constexpr const char* IMG_POPUP = "popup_l.png";
     static constexpr const char* IMG_BUTTON_ON = "btn_l_on.png";
     static constexpr const char* IMG_BUTTON_OFF = "btn_l_off.png";
+    // The default (system) font: every language's name in the one font,
+    // whichever language is chosen now.
+    static constexpr const char* FONT_BUTTON = "";
     static constexpr int TAG_CLOSE = 0;
     static constexpr int Z_CLOSE = 10;
     // A language button's tag is this plus the language id.

@@ -8,7 +8,7 @@
 #include "game/frame/InitScene.h"
 #include "game/frame/NativeExt.h"
 #include "game/frame/ParamLoader.h"
-#include "game/toolkit/MMBaseChara.h"
+#include "game/rewards/InfoChara.h"
 #include "game/toolkit/MMUI.h"
 #include "game/toolkit/ParticleController.h"
 
@@ -56,13 +56,7 @@ void ReviewPopup::initContents()
 {
     engine::Sprite* picture = getPopup();
     if (!picture) return;
-    engine::RefPtr<MMBaseChara> chara(new (std::nothrow) MMBaseChara());
-    if (chara && chara->init()) {
-        const int entry = chara->setChara(chara, IMG_CHARA, Vec2(W_INFO_POP_CHARA, CHARA_Y), Vec2(0.5f, 0.5f),
-                                          CHARA_FRAMES, CHARA_FRAME_TIME, 0, 0, 1.0f, 1);
-        chara->startAnime(entry);
-        picture->addChild(chara, Z_CONTENT, TAG_CHARA);
-    }
+    InfoChara::addPopupFigure(picture, CHARA_FIGURE, Z_CONTENT, TAG_CHARA);
     auto balloon = MMUI::createSprite(IMG_BALLOON, Vec2(BALLOON_X, BALLOON_Y));
     if (!balloon) return;
     const engine::Size bs = balloon->getContentSize();

@@ -17,9 +17,8 @@ public:
 
     static constexpr const char* IMG_POPUP = "popup_m.png";
     static constexpr const char* IMG_BALLOON = "menu_fukidashi.png";
-    static constexpr const char* IMG_CHARA = "info_chara_01_";
-    static constexpr int CHARA_FRAMES = 3;
-    static constexpr float CHARA_FRAME_TIME = 0.4f;
+    // The info visitor's first figure, in its popup mode.
+    static constexpr int CHARA_FIGURE = 1;
     static constexpr int TAG_REVIEW = 1;
     static constexpr int TAG_LATER = 2;
     static constexpr int TAG_CHARA = 3;
@@ -32,7 +31,6 @@ public:
     static constexpr int TEXT_LATER = 21;
     static constexpr float REVIEW_Y = 243.0f;
     static constexpr float LATER_Y = 107.0f;
-    static constexpr float CHARA_Y = 485.0f;
     static constexpr float BALLOON_X = 444.0f;
     static constexpr float BALLOON_Y = 495.0f;
     static constexpr float BALLOON_TEXT_DX = 12.0f;

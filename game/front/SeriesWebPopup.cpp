@@ -8,8 +8,10 @@ bool SeriesWebPopup::init()
 {
     if (!MMBasePopup::init(MODAL_TYPE_MODAL)) return false;
     initPopup();
-    initMenu();
+    // The close button lies over the page's corner: made after the page, at
+    // the same z, it is drawn over it and takes the touches there first.
     initWebView();
+    initMenu();
     return true;
 }
 
@@ -21,7 +23,7 @@ void SeriesWebPopup::initPopup()
 
 void SeriesWebPopup::initMenu()
 {
-    addCloseButton(RESULT_CLOSE, Z_CLOSE, TAG_CLOSE);
+    addCloseButton(RESULT_CLOSE, Z_CHILD, TAG_CLOSE);
 }
 
 void SeriesWebPopup::initWebView()

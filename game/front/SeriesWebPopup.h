@@ -13,10 +13,8 @@ public:
     static constexpr const char* IMG_POPUP = "popup_cv.png";
     static constexpr int TAG_CLOSE = 0;
     static constexpr int TAG_WEBVIEW = 1;
+    // The close button and the page, both at z 1.
     static constexpr int Z_CHILD = 1;
-    // The close button's corner lies over the page, so it sits above the view
-    // to stay pressable.
-    static constexpr int Z_CLOSE = 2;
     static constexpr float WEBVIEW_W = 620.0f;
     static constexpr float WEBVIEW_H = 875.0f;
     static constexpr float WEBVIEW_X = 6.0f;

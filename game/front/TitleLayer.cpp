@@ -100,25 +100,6 @@ void TitleLayer::setMenu()
         showPrivacyPolicyPopup();
     });
     addChild(button, Z_PRIVACY_BUTTON, TAG_PRIVACY_BUTTON);
-    setCornerButton(MMUI::createButtonLang(
-                        Vec2(visibleSize().width - CORNER_BUTTON_X, visibleSize().height - CORNER_BUTTON_Y)),
-                    TAG_LANG_BUTTON, &TitleLayer::showLangPop);
-    setCornerButton(
-        MMUI::createButtonTitleICloud(Vec2(CORNER_BUTTON_X, visibleSize().height - CORNER_BUTTON_Y)),
-        TAG_ICLOUD_BUTTON, &TitleLayer::showICloudPop);
-}
-
-void TitleLayer::setCornerButton(engine::RefPtr<engine::Button> button, int tag, void (TitleLayer::*open)())
-{
-    if (!button) return;
-    const Vec2 pos = button->getPosition();
-    button->addTouchEventListener([this, pos, open](engine::Ref*, engine::Widget::TouchEventType type) {
-        if (type != engine::Widget::TouchEventType::ENDED) return;
-        if (AudioEngineMN* se = InitScene::sound()) se->seButton();
-        ParticleController::tapIcon(this, pos);
-        (this->*open)();
-    });
-    addChild(button, Z_PRIVACY_BUTTON, tag);
 }
 
 void TitleLayer::showVersionText()

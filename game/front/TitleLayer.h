@@ -1,9 +1,10 @@
 // The title screen, the last step of start-up: the title picture of the
 // current language (a tall one on long phones), the version, the
-// privacy-policy button, the language and cloud-backup buttons in the top
-// corners, the title music and, after 1.0 s, a blinking start text. The
-// first tap after that pushes the main screen; later taps, and taps before
-// the start text, are not taken.
+// privacy-policy button, the title music and, after 1.0 s, a blinking start
+// text. The first tap after that pushes the main screen; later taps, and taps
+// before the start text, are not taken. The language and cloud-backup popups
+// are built, but nothing on the title opens them: the game plays in the
+// stored language.
 #pragma once
 
 #include "engine/ui/Button.h"
@@ -28,11 +29,6 @@ public:
     static constexpr int TAG_LANG_POPUP = 7;
     static constexpr int TAG_ICLOUD_POPUP = 9;
     static constexpr int Z_POPUP = 50;
-    // The language and cloud-backup buttons in the top corners.
-    static constexpr int TAG_LANG_BUTTON = 11;
-    static constexpr int TAG_ICLOUD_BUTTON = 12;
-    static constexpr float CORNER_BUTTON_X = 130.0f;
-    static constexpr float CORNER_BUTTON_Y = 52.0f;
 
     static constexpr const char* FONT_TITLE = "GenEiLateGoT-M.ttf";
     static constexpr float FONT_SIZE_START = 50.0f;
@@ -76,7 +72,5 @@ public:
     bool isStart() const { return startFlag; }
 
 private:
-    void setCornerButton(engine::RefPtr<engine::Button> button, int tag, void (TitleLayer::*open)());
-
     bool startFlag = false;
 };

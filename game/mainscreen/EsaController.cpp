@@ -37,9 +37,9 @@ bool EsaController::init(int s)
     stage = s;
     initEsa();
     setSE();
-    // The bonus stage may have stored more than the cap; the floor starts
-    // with what a normal day can hold.
-    if (GameDM* dm = InitScene::store()) count = std::clamp(dm->getFoodNormal(), 0, MAX_FOOD_NORMAL_FALL);
+    // The bonus stage may have stored more than the cap, and the floor takes
+    // it all back; only what the pool cannot hold is cut.
+    if (GameDM* dm = InitScene::store()) count = std::clamp(dm->getFoodNormal(), 0, INIT_FOOD_NORMAL_INSTANS);
     storeCount();
     checkReshowEsa(nullptr);
     return true;

@@ -11,6 +11,7 @@
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
 #include "game/frame/ParamLoader.h"
+#include "game/rewards/InfoChara.h"
 #include "game/toolkit/MMUI.h"
 #include "game/toolkit/MMUtil.h"
 #include "game/toolkit/MessagePop.h"
@@ -101,9 +102,7 @@ void ExpLRecoverPop::initContents()
     if (!picture) return;
     const float cx = picture->getContentSize().width / 2;
     const std::string font = ParamLoader::getFontName();
-    // The visiting figure in its popup pose.
-    if (auto chara = MMUI::createSprite(IMG_CHARA, Vec2(W_INFO_POP_CHARA, CHARA_Y)))
-        picture->addChild(chara, Z_CHARA, TAG_CHARA);
+    InfoChara::addPopupFigure(picture, CHARA_FIGURE, Z_CHARA, TAG_CHARA);
     if (auto balloon = MMUI::createSprite(IMG_BALLOON, Vec2(BALLOON_X, BALLOON_Y))) {
         const Size bs = balloon->getContentSize();
         if (auto text = MMUI::createLabelCV(ParamLoader::getParamText(TEXT_BODY),
@@ -129,8 +128,7 @@ void ExpLRecoverPop::setWailMovieTime(int seconds)
     Button* movie = getMenuButton(TAG_MOVIE);
     auto* wait = movie ? dynamic_cast<Label*>(movie->getChildByTag(TAG_WAIT)) : nullptr;
     if (!wait) return;
-    // The time left stands in the title's place while the video rests.
-    movie->setTitleText("");
+    // The time left sits over the button's title while the video rests.
     wait->setString(MMUtil::formatTime01(seconds));
     wait->setVisible(true);
 }
@@ -140,10 +138,8 @@ void ExpLRecoverPop::setMovieButtonEnabled(bool on)
     movieEnabled = on;
     Button* movie = getMenuButton(TAG_MOVIE);
     if (!movie) return;
-    if (on) {
+    if (on)
         if (Node* wait = movie->getChildByTag(TAG_WAIT)) wait->setVisible(false);
-        movie->setTitleText(ParamLoader::getParamText(TEXT_MOVIE));
-    }
     // A press under way keeps both offers off until its answer.
     MMUI::buttonSetEnableManual(movie, on && ready, COLOR_DISABLED);
 }

@@ -15,7 +15,8 @@
 class ExpLRecoverPop : public MMBasePopup {
 public:
     static constexpr const char* IMG_POPUP = "popup_m.png";
-    static constexpr const char* IMG_CHARA = "info_chara_01_1.png";
+    // The info visitor's first figure, in its popup mode.
+    static constexpr int CHARA_FIGURE = 1;
     static constexpr const char* IMG_BALLOON = "menu_fukidashi.png";
     static constexpr const char* IMG_ICON = "main_ui_exp.png";
 
@@ -32,7 +33,6 @@ public:
     static constexpr int TAG_WAIT = 7, Z_WAIT = 1;
     static constexpr int Z_WARNING = 100;
 
-    static constexpr float CHARA_Y = 485.0f;
     static constexpr float BALLOON_X = 444.0f;
     static constexpr float BALLOON_Y = 495.0f;
     static constexpr float TEXT_X = 12.0f;

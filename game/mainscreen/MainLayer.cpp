@@ -85,7 +85,9 @@ bool holdsScreen(int tag)
 {
     return tag == MainLayer::TAG_BONUS || tag == MainLayer::TAG_STORY || tag == MainLayer::TAG_FORK ||
            tag == MainLayer::TAG_FLASH ||
-           (tag >= MainLayer::TAG_POP_DATABOOK && tag <= MainLayer::TAG_POP_LOGIN) ||
+           // The login calendar and its result are not among them: the game
+           // may run beneath them (after the first help pager it does).
+           (tag >= MainLayer::TAG_POP_DATABOOK && tag < MainLayer::TAG_POP_LOGIN) ||
            // The visitors' offers stop play until they close, like every other popup.
            tag == InfoCharaController::TAG_INFO_SNS_POP || tag == InfoCharaController::TAG_INFO_MOVIE_POP ||
            tag == AdCharaController::TAG_AD_MOVIE_POP;

@@ -47,6 +47,16 @@ void InfoChara::initChara()
              0);
 }
 
+void InfoChara::addPopupFigure(engine::Node* picture, int figure, int z, int tag)
+{
+    if (!picture) return;
+    engine::RefPtr<InfoChara> chara(new (std::nothrow) InfoChara());
+    if (!chara || !chara->init() || !chara->init(figure, true)) return;
+    chara->setCharaPos(Vec2(POP_X, POP_Y), CHARA_POP);
+    picture->addChild(chara, z, tag);
+    chara->startAnime(CHARA_POP);
+}
+
 void InfoChara::initCharaInPop()
 {
     setChara(this, {frameName(1), frameName(3)}, Vec2(), Vec2(0.5f, 0.5f), IDLE_FRAME_TIME, Z_CHARA_POP, 0,

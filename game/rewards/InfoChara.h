@@ -5,7 +5,8 @@
 // off screen at the left.
 //
 // In its popup mode it is one idle figure, smaller, that popups show as a
-// decoration; the owner places it, adds it and starts its animation.
+// decoration beside their speech balloon; addPopupFigure places it where
+// every such popup has it, adds it and starts its animation.
 #pragma once
 
 #include "game/frame/GameConst.h"
@@ -51,6 +52,13 @@ public:
     static constexpr int ICON_JUMPS = 2;
     // The tap area reaches over the icon at the right of the idle figure.
     static constexpr float TAP_MIN_WIDTH = X_INFO_CHARA_ICON + 51.0f;
+
+    // The popup figure's place on a popup's picture.
+    static constexpr float POP_X = W_INFO_POP_CHARA;
+    static constexpr float POP_Y = 485.0f;
+    // Figure number figure in its popup mode on picture at z and tag, its
+    // animation started; nothing when it cannot be built.
+    static void addPopupFigure(engine::Node* picture, int figure, int z, int tag);
 
     InfoChara();
     ~InfoChara() override;

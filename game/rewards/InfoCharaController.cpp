@@ -175,17 +175,17 @@ void InfoCharaController::requestAction()
 
 void InfoCharaController::setActionEnabled(bool on)
 {
-    actionRequested = on;
-    // With no video to offer the visitor stays away; movieLoaded takes the
-    // request up when one is ready.
+    // With no video to offer the switch stays as it was: the visitor waits
+    // for the next start of the game with a video ready.
     if (on && !AdController::checkShowMovie()) return;
     actionEnabled = on;
     requestAction();
 }
 
+// A video that loads brings a due visitor only while the switch is on.
 void InfoCharaController::movieLoaded()
 {
-    if (actionRequested) setActionEnabled(true);
+    requestAction();
 }
 
 void InfoCharaController::charaStopEvent(InfoChara*, bool arrived)

@@ -98,9 +98,6 @@ private:
     engine::Node* host = nullptr;
     int z = 0;
     bool actionEnabled = false;
-    // What the main screen last asked for: the switch is refused while no
-    // video is ready, and taken up when one has loaded.
-    bool actionRequested = false;
     bool tappable = false;
     int state = STATE_WAIT;
     int index = 0;

@@ -2,6 +2,7 @@
 
 #include "game/frame/GameConst.h"
 #include "game/frame/ParamLoader.h"
+#include "game/rewards/InfoChara.h"
 #include "game/rewards/OfferPopParts.h"
 #include "game/toolkit/MMUI.h"
 
@@ -74,7 +75,7 @@ void InfoMoviePop::initContents()
     if (!picture) return;
     const float cx = picture->getContentSize().width / 2;
     const std::string font = ParamLoader::getFontName();
-    OfferPopParts::addFigure(picture, figure, Z_CONTENTS, TAG_CHARA);
+    InfoChara::addPopupFigure(picture, figure, Z_CONTENTS, TAG_CHARA);
     OfferPopParts::addBalloon(picture, TEXT_BALLOON, Z_CONTENTS, TAG_BALLOON, TAG_BALLOON_TEXT,
                               TAG_BALLOON_GEM);
     if (auto note = MMUI::createLabelCV(ParamLoader::getParamText(TEXT_NOTE), Vec2(cx, NOTE_Y),

@@ -38,7 +38,6 @@ public:
 
     // Places on the picture (x from its left edge unless said).
     static constexpr float MOVIE_Y = 107.0f;
-    static constexpr float CHARA_Y = 485.0f;
     static constexpr float BALLOON_X = 444.0f;
     static constexpr float BALLOON_Y = 495.0f;
     static constexpr float BALLOON_TEXT_DX = 12.0f;

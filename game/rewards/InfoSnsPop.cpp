@@ -5,6 +5,7 @@
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
 #include "game/frame/SNSCustom.h"
+#include "game/rewards/InfoChara.h"
 #include "game/rewards/InfoMoviePop.h"
 #include "game/rewards/OfferPopParts.h"
 #include "game/toolkit/MMUI.h"
@@ -83,7 +84,7 @@ void InfoSnsPop::initMenu()
 void InfoSnsPop::initContents()
 {
     Sprite* picture = getPopup();
-    OfferPopParts::addFigure(picture, figure, Z_CONTENTS, TAG_CHARA);
+    InfoChara::addPopupFigure(picture, figure, Z_CONTENTS, TAG_CHARA);
     OfferPopParts::addBalloon(picture, TEXT_BALLOON, Z_CONTENTS, TAG_BALLOON, TAG_BALLOON_TEXT,
                               TAG_BALLOON_GEM);
 }

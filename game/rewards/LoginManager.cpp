@@ -2,6 +2,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 
 #include "game/frame/GameConst.h"
 #include "game/frame/GameDM.h"
@@ -87,5 +88,8 @@ int LoginManager::grantLogin(long when)
     // through the copy, so the day is neither lost nor paid twice.
     dm->saveSubData();
     dm->saveGameData();
+    // The menu's gem balloon shows the reward, as after every other grant.
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+        CUSTOM_EVENT_MENU_ITEM_BALOON_ACTION);
     return day;
 }

@@ -68,12 +68,8 @@ void NadeNadePop::initMenu()
 {
     Sprite* picture = getPopup();
     if (!picture) return;
-    if (auto close = MMUI::createButtonPopClose(picture)) {
-        MMUI::addButtonTouchHandler(close.get(), [this](Ref*) {
-            if (!isClosing()) startClosePopup(0);
-        });
-        picture->addChild(close, Z_MENU, TAG_CLOSE);
-    }
+    // The usual close: its sound, then the close with 0; no sparkle.
+    addCloseButton(0, Z_MENU, TAG_CLOSE);
     if (auto share = MMUI::createButtonShareL(Vec2(picture->getContentSize().width / 2, SHARE_Y))) {
         MMUI::addButtonTouchHandler(share.get(), [this](Ref*) { onShare(); });
         picture->addChild(share, Z_MENU, TAG_SHARE);

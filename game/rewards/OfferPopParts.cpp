@@ -11,7 +11,6 @@
 #include "game/frame/InitScene.h"
 #include "game/frame/ParamLoader.h"
 #include "game/frame/TextFormat.h"
-#include "game/rewards/InfoChara.h"
 #include "game/rewards/InfoMoviePop.h"
 #include "game/toolkit/MMUI.h"
 #include "game/toolkit/MMUtil.h"
@@ -78,16 +77,6 @@ void OfferPopParts::report(const OfferResultCallback& result, MMBasePopup* popup
 {
     OfferResultCallback cb = result;
     if (cb) cb(popup, acted);
-}
-
-void OfferPopParts::addFigure(Node* picture, int figure, int z, int tag)
-{
-    if (!picture) return;
-    RefPtr<InfoChara> chara(new (std::nothrow) InfoChara());
-    if (!chara || !chara->init() || !chara->init(figure, true)) return;
-    chara->setCharaPos(Vec2(W_INFO_POP_CHARA, InfoMoviePop::CHARA_Y), InfoChara::CHARA_POP);
-    picture->addChild(chara, z, tag);
-    chara->startAnime(InfoChara::CHARA_POP);
 }
 
 void OfferPopParts::addBalloon(Node* picture, int textLine, int z, int tag, int textTag, int gemTag)

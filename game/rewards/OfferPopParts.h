@@ -40,9 +40,8 @@ public:
     // while it runs.
     static void report(const OfferResultCallback& result, MMBasePopup* popup, bool acted);
 
-    // The info visitor's pieces on picture. Its figure in the pose of a popup.
-    static void addFigure(engine::Node* picture, int figure, int z, int tag);
-    // The balloon with the offer's textLine and a hopping gem.
+    // The info visitor's pieces on picture (its figure is
+    // InfoChara::addPopupFigure). The balloon with the offer's textLine and a hopping gem.
     static void addBalloon(engine::Node* picture, int textLine, int z, int tag, int textTag, int gemTag);
     // The countdown plate of the stay, its two digits at 0.
     static void addCountPlate(engine::Node* picture, int z, int tag, int tensTag, int unitsTag);

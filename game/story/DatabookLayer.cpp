@@ -78,9 +78,9 @@ void DatabookLayer::showStory(DATA_TYPE type, int a, int b)
     story->startShow();
 }
 
-// The branching player's replay joins here when it is built: it plays the
-// branching talk to its last line with a close button and asks no question.
-// Until then the replay stops the music, says so and goes back.
+// The branching scene's replay: the branching player plays its talk to the
+// last line with a close button and asks no question. A player that cannot
+// be built sends the replay straight back.
 void DatabookLayer::showFork()
 {
     // The branching player brings no music of its own.

@@ -22,16 +22,11 @@ namespace {
 // The tint of a locked entry.
 const engine::Color3B kLockTint(116, 80, 48);
 
-// How much of a locked entry's title shows through under the lock label.
-constexpr uint8_t kLockedTitleOpacity = 70;
-
-// Tints the button's own picture and title; the lock and badge on it keep
-// their colours, so the white lock label stays white and reads over the
-// faded title.
-void tintEntry(engine::Button* button, const engine::Color3B& c, bool locked)
+// Tints the button's own picture; the lock and badge on it keep their
+// colours, so the white lock label stays white.
+void tintEntry(engine::Button* button, const engine::Color3B& c)
 {
     if (engine::Node* face = button->getVirtualRenderer()) face->setColor(c);
-    if (engine::Label* title = button->getTitleLabel()) title->setOpacity(locked ? kLockedTitleOpacity : 255);
 }
 
 engine::Value requestValue(const std::vector<int>& items)
@@ -312,7 +307,7 @@ void DatabookScrollview::setLockLarge(int tag)
 {
     engine::Button* button = getEntryButton(tag);
     if (!button || button->getChildByTag(TAG_LOCK_LABEL)) return;
-    tintEntry(button, kLockTint, true);
+    tintEntry(button, kLockTint);
     for (int i = 0; i < LOCK_PIECES; ++i) {
         auto piece = MMUI::createSprite(TextFormat::fill(IMG_LOCK, i + 1), lockLargePos);
         if (!piece) continue;
@@ -332,7 +327,7 @@ void DatabookScrollview::setLockSmall(int tag)
 {
     engine::Button* button = getEntryButton(tag);
     if (!button || button->getChildByTag(TAG_LOCK_LABEL)) return;
-    tintEntry(button, kLockTint, true);
+    tintEntry(button, kLockTint);
     if (auto piece = MMUI::createSprite(TextFormat::fill(IMG_LOCK, 2), lockSmallPos)) {
         piece->setScale(LOCK_SCALE);
         button->addChild(piece, Z_LOCK, TAG_LOCK + 1);
@@ -438,7 +433,7 @@ void DatabookScrollview::endUnlockAnime(int tag)
 {
     engine::Button* button = getEntryButton(tag);
     if (!button) return;
-    tintEntry(button, engine::Color3B::white(), false);
+    tintEntry(button, engine::Color3B::white());
     showLockedName(button, false);
     button->removeChildByTag(TAG_LOCK_LABEL);
 }

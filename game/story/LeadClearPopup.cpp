@@ -5,6 +5,7 @@
 #include "game/frame/InitScene.h"
 #include "game/frame/NativeExt.h"
 #include "game/frame/ParamLoader.h"
+#include "game/rewards/InfoChara.h"
 #include "game/toolkit/MMUI.h"
 
 using namespace engine;
@@ -31,6 +32,7 @@ bool LeadClearPopup::init()
                                     [](Ref*) { NativeExt::NativeLink::launchUrl(URL_ANDROID_STORE); });
         picture->addChild(store, Z_MENU, TAG_STORE);
     }
+    InfoChara::addPopupFigure(picture, CHARA_FIGURE, Z_CHARA, TAG_CHARA);
     if (auto balloon = MMUI::createSprite(IMG_BALLOON, Vec2(BALLOON_X, BALLOON_Y), Vec2(0.5f, 0.5f))) {
         const Size bs = balloon->getContentSize();
         if (auto text = MMUI::createLabelCV(

@@ -1,7 +1,7 @@
-// An after-ending popup: a visitor's balloon with the congratulation, a
-// close button and a button to the game's store page. Nothing in the game
-// opens it at present; the ending scene keeps its opener for a later
-// release.
+// An after-ending popup: the info visitor beside a balloon with the
+// congratulation, a close button and a button to the game's store page.
+// Nothing in the game opens it at present; the ending scene keeps its
+// opener for a later release.
 #pragma once
 
 #include "game/toolkit/MMBasePopup.h"
@@ -14,7 +14,9 @@ public:
     static constexpr const char* IMG_BALLOON = "menu_fukidashi.png";
 
     // Children of the popup picture.
-    static constexpr int TAG_CHARA = 0; // the visitor's figure, once the visitors are in the game
+    static constexpr int TAG_CHARA = 0, Z_CHARA = 10;
+    // The info visitor's first figure, in its popup mode.
+    static constexpr int CHARA_FIGURE = 1;
     static constexpr int TAG_BALLOON = 1;
     static constexpr int Z_BALLOON = 10;
     static constexpr int TAG_CLOSE = 3;

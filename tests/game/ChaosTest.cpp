@@ -94,11 +94,18 @@ protected:
         return out;
     }
 
+    // Something keeps the game stopped: what holds the screen, or the login
+    // calendar or its result, which stop the game when they open (without
+    // holding it: the first help pager lets the game run beneath them).
+    static bool stoppedForAReason(MainLayer* main)
+    {
+        return main->isScreenHeld() || main->getChildByTag(MainLayer::TAG_POP_LOGIN) != nullptr;
+    }
     // Closes whatever popup holds the screen, the way its close button does;
     // the login calendar has none and closes itself through its result.
     void closePopups(MainLayer* main)
     {
-        for (int round = 0; round < 8 && main->isScreenHeld(); ++round) {
+        for (int round = 0; round < 8 && stoppedForAReason(main); ++round) {
             runSeconds(1.0);
             for (const auto& c : std::vector<RefPtr<Node>>(main->getChildren()))
                 if (auto* p = dynamic_cast<MMBasePopup*>(c.get()); p && !dynamic_cast<LoginBonusPop*>(p))
@@ -114,7 +121,7 @@ protected:
         EXPECT_EQ(savedGems(), gems);
         EXPECT_EQ(dm().getItemMedal(), medals);
         EXPECT_EQ(savedMedals(), medals);
-        EXPECT_TRUE(main->running || main->isScreenHeld()) << "stopped with nothing holding it";
+        EXPECT_TRUE(main->running || stoppedForAReason(main)) << "stopped with nothing holding it";
         closePopups(main);
         EXPECT_FALSE(main->isScreenHeld());
         EXPECT_TRUE(main->running);
@@ -221,7 +228,7 @@ protected:
             EXPECT_GE(t->getRemainSec(), 0);
             EXPECT_LE(t->getRemainSec(), t->getInterval());
         }
-        EXPECT_TRUE(main->running || main->isScreenHeld()) << "stopped with nothing holding it";
+        EXPECT_TRUE(main->running || stoppedForAReason(main)) << "stopped with nothing holding it";
         closePopups(main);
         expectFoodSound(main);
     }
@@ -382,10 +389,15 @@ TEST_P(ShopAnswerTest, PaidOnceAndTheShopAndGameComeBack)
         video().setMode(host::ScriptMode::NeverAnswers);
         store().setMode(host::ScriptMode::NeverAnswers);
     }
-    Node* target = c.ask == Ask::Video ? static_cast<Node*>(popup->getMovieButton()->getButton())
-                                       : popup->pictureChild(ShopPopup::TAG_PACK_BUTTON);
-    ASSERT_NE(target, nullptr);
-    tap(testsupport::worldCentre(target));
+    // The shop sells nothing on screen; a pack is started through the
+    // purchase start it keeps.
+    if (c.ask == Ask::Video) {
+        tap(testsupport::worldCentre(popup->getMovieButton()->getButton()));
+    } else {
+        popup->checkGetItemPrice();
+        runFrames(2);
+        ASSERT_TRUE(popup->startAppPurchase(0));
+    }
     runFrames(2);
 
     switch (c.timing) {
@@ -443,10 +455,10 @@ TEST_F(ShopAnswerTest, APurchaseReportedAgainIsPaidOnceAndANewOneAgain)
     ShopPopup* popup = openShop(main);
     ASSERT_NE(popup, nullptr);
     const int pack = PURCHASE_ITEM_NUMS[1];
+    popup->checkGetItemPrice(); // the products, as a shop with packs would ask
+    runFrames(2);
     auto buy = [&] {
-        Node* button = popup->pictureChild(ShopPopup::TAG_PACK_BUTTON + 1);
-        ASSERT_NE(button, nullptr);
-        tap(testsupport::worldCentre(button));
+        ASSERT_TRUE(popup->startAppPurchase(1));
         runFrames(2);
         ASSERT_TRUE(popup->purchasing);
         store().answerPurchase(host::PurchaseAnswer::Ok);
@@ -463,8 +475,7 @@ TEST_F(ShopAnswerTest, APurchaseReportedAgainIsPaidOnceAndANewOneAgain)
 
     // A repeat that comes while the shop waits for the next purchase leaves
     // that wait to its own answer; the new purchase pays.
-    Node* button = popup->pictureChild(ShopPopup::TAG_PACK_BUTTON + 1);
-    tap(testsupport::worldCentre(button));
+    ASSERT_TRUE(popup->startAppPurchase(1));
     runFrames(2);
     store().reportPurchase(host::PurchaseAnswer::Ok, "gem_pack_medium", "", first);
     runFrames(2);

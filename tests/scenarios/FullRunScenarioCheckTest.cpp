@@ -71,7 +71,7 @@ TEST(ScenarioCheck, full_run)
     if (scenarioDir().empty()) GTEST_SKIP() << "checked by the scenario test scenario.full_run";
 
     // On the way, in run 1: the gacha's free play pays its ball; the shop's
-    // video and pack pay gems.
+    // video pays gems.
     const Saved beforeGacha = saved("fr_before_gacha");
     const Saved afterGacha = saved("fr_after_gacha");
     EXPECT_EQ(num(beforeGacha.sub, "ItemMedal"), 0);

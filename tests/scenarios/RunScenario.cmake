@@ -7,7 +7,10 @@
 #   -DCHECK_NAME=<name as in the filter> -DCHECK_SOURCES=<folder of the check sources>
 # A script line "# options: ARGS" adds ARGS to the game's command line; a
 # line "# data: FOLDER" (beside the script) starts the run from the state
-# files in that folder instead of a new player's.
+# files in that folder instead of a new player's. A line "# then: FILE"
+# (beside the script, outside this folder's *.txt so that it is no scenario of
+# its own) starts the game again on the data the run left, under FILE, as a
+# player who comes back; its dumps land beside the first run's.
 file(STRINGS ${SCRIPT} option_lines REGEX "^# options: ")
 set(extra_args "")
 foreach(line IN LISTS option_lines)
@@ -24,14 +27,22 @@ foreach(line IN LISTS data_lines)
   file(GLOB data_files ${script_dir}/${line}/*)
   file(COPY ${data_files} DESTINATION ${WORK}/data)
 endforeach()
-execute_process(
-  COMMAND ${GAME} --headless --script ${SCRIPT} --data ${WORK}/data --assets ${ASSETS}
-          --time 1767225600 --tz UTC --seed 1 ${extra_args}
-  WORKING_DIRECTORY ${WORK}
-  RESULT_VARIABLE game_status)
-if(NOT game_status EQUAL 0)
-  message(FATAL_ERROR "the script failed (exit status ${game_status})")
-endif()
+function(run_game script)
+  execute_process(
+    COMMAND ${GAME} --headless --script ${script} --data ${WORK}/data --assets ${ASSETS}
+            --time 1767225600 --tz UTC --seed 1 ${extra_args}
+    WORKING_DIRECTORY ${WORK}
+    RESULT_VARIABLE game_status)
+  if(NOT game_status EQUAL 0)
+    message(FATAL_ERROR "the script ${script} failed (exit status ${game_status})")
+  endif()
+endfunction()
+run_game(${SCRIPT})
+file(STRINGS ${SCRIPT} then_lines REGEX "^# then: ")
+foreach(line IN LISTS then_lines)
+  string(REGEX REPLACE "^# then: " "" line "${line}")
+  run_game(${script_dir}/${line})
+endforeach()
 if(CHECKS)
   # Whether the scenario has checks: a checks file named after it (assets_walk
   # -> AssetsWalkScenarioCheckTest.cpp), or a ScenarioCheck case of its name.

@@ -1,8 +1,7 @@
 // Checks of the special food and the gem shop played from a new player's
 // start: the refill popup once the stock is empty, the refill by video and
 // its item-received popup, the shop opened from the menu's balloon, and the
-// state files after a video in the shop and a pack bought (its success
-// reported twice by the store).
+// state files after a video in the shop, which sells nothing.
 #include "engine/io/Plist.h"
 #include "game/frame/GameDM.h"
 
@@ -40,12 +39,14 @@ TEST(ScenarioCheck, special_food_shop)
 
     EXPECT_EQ(childWithTag(mainLayer("shop_open.json"), 25)["class"], "ShopPopup");
     EXPECT_EQ(childWithTag(mainLayer("shop_video.json"), 33)["class"], "GetPop") << "the shop video's reward";
+    const json picture = childWithTag(childWithTag(childWithTag(mainLayer("shop_open.json"), 25), 300), 301);
+    for (int row : {2, 3, 4, 5, 7, 8, 9, 10})
+        EXPECT_TRUE(childWithTag(picture, row).is_null()) << "no pack row " << row;
     EXPECT_TRUE(childWithTag(mainLayer("shop_closed.json"), 25).is_null());
 
     EXPECT_EQ(mapValue(GameDM::FILE_SUB, "FoodSpecial"), "3") << "refilled by the video";
-    EXPECT_EQ(mapValue(GameDM::FILE_SUB, "ItemGem"), "14")
-        << "5 to start, 1 from the first login bonus, 3 by video, 5 in the pack (reported twice, paid once)";
-    EXPECT_EQ(mapValue(GameDM::FILE_SUB, "PurchasePaidIds").size(), 16u) << "the one purchase, remembered";
+    EXPECT_EQ(mapValue(GameDM::FILE_SUB, "ItemGem"), "9")
+        << "5 to start, 1 from the first login bonus, 3 by video";
     EXPECT_EQ(mapValue(GameDM::FILE_GAME, "MovieAdEnable01"), "0") << "the shop video rests";
 
     const json missing = testsupport::loadScenarioDump("shop_missing.json");

@@ -44,8 +44,10 @@ TEST(ScenarioCheck, visitors)
     EXPECT_EQ(childWithTag(noVideo, 11)["class"], "AdCharaController");
     EXPECT_TRUE(infoFigure(noVideo, 0).is_null()) << "no video: every figure stays parked";
 
+    EXPECT_TRUE(infoFigure(mainLayer("visitors_loaded.json"), 0).is_null())
+        << "a video that loads does not bring it while the game started without one";
     const json idle = infoFigure(mainLayer("visitors_standing.json"), 1);
-    ASSERT_TRUE(idle.is_object()) << "a ready video brings the visitor in";
+    ASSERT_TRUE(idle.is_object()) << "the game started again with a video brings the visitor in";
     EXPECT_TRUE(idle["visible"].get<bool>());
     EXPECT_NEAR(idle["x"].get<double>(), 751.5 / 2 - 187, 0.5);
     EXPECT_NEAR(idle["y"].get<double>(), 1336.0 / 2 - 366, 0.5);

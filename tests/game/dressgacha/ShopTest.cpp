@@ -1,6 +1,7 @@
 // The gem shop: the menu button and its gem balloon, the video offer (paid
-// once, capped, resting 300 s across closes, given up after a return to the
-// front with no answer) and the gem packs bought through the scripted store.
+// once, with no ceiling, resting 300 s across closes, given up after a return
+// to the front with no answer), a shop that sells nothing, and the purchase
+// start it still carries, through the scripted store.
 #include "game/dressgacha/ShopButton.h"
 #include "game/dressgacha/ShopMovieAdButton.h"
 #include "game/dressgacha/ShopPopup.h"
@@ -56,6 +57,15 @@ protected:
         shop->startShowPopup();
         testsupport::runSeconds(0.6);
         return shop.get();
+    }
+    // The shop asks no prices itself; a purchase needs the store's products.
+    ShopPopup* openWithProducts()
+    {
+        ShopPopup* shop = open();
+        if (!shop) return nullptr;
+        shop->checkGetItemPrice();
+        runFrames(2);
+        return shop;
     }
     void close(ShopPopup* shop)
     {
@@ -153,11 +163,12 @@ TEST_F(ShopTest, VideoPaysOnceThenRestsAcrossCloses)
     EXPECT_EQ(saved(GameDM::FILE_GAME, "MovieAdEnable01"), "1");
 }
 
-TEST_F(ShopTest, VideoGemsStayUnderTheCeiling)
+// A reward like every other video's: only bought gems stop at MAX_ITEM_GEM.
+TEST_F(ShopTest, VideoGemsHaveNoCeiling)
 {
     struct Case {
         int gems, after;
-    } cases[] = {{9990, 9993}, {9997, 9999}, {9999, 9999}};
+    } cases[] = {{9990, 9993}, {9997, 10000}, {9999, 10002}, {12000, 12003}};
     video().setVideoReady(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gems);
@@ -207,7 +218,29 @@ TEST_F(ShopTest, UnwatchedVideoGivesNothingAndFreesTheShop)
     EXPECT_EQ(dm().getItemGem(), 5);
 }
 
-TEST_F(ShopTest, PacksAreBoughtThroughTheStoreAndCreditedOnce)
+// The shop shows its title, the gems and the video, and nothing to buy: no
+// pack row, buy button or sale balloon, and no price asked of the store. A
+// price list that comes all the same changes nothing.
+TEST_F(ShopTest, ShopSellsNothing)
+{
+    const size_t before = host::CallLog::instance().find("purchase", "products").size();
+    ShopPopup* shop = open();
+    runFrames(2);
+    EXPECT_EQ(host::CallLog::instance().find("purchase", "products").size(), before);
+    for (int tag : {2, 3, 4, 5, 7, 8, 9, 10, 20, 21, 22}) {
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(shop->pictureChild(tag), nullptr);
+    }
+    EXPECT_NE(shop->pictureChild(ShopPopup::TAG_TITLE), nullptr);
+    EXPECT_NE(shop->pictureChild(ShopPopup::TAG_GEM_FRAME), nullptr);
+    EXPECT_NE(shop->getMovieButton(), nullptr);
+    director->getEventDispatcher()->dispatchCustomEvent(CALLBACK_IAP_PRICE_FOR_POP);
+    EXPECT_EQ(shop->pictureChild(ShopPopup::TAG_PACK_ROW), nullptr);
+}
+
+// Nothing in the shop starts a purchase; the start it carries still refuses
+// a pack whose gems would pass MAX_ITEM_GEM and credits what the store reports.
+TEST_F(ShopTest, PurchaseStartChecksTheCeilingAndCreditsOnce)
 {
     struct Case {
         int gems, pack;
@@ -223,11 +256,9 @@ TEST_F(ShopTest, PacksAreBoughtThroughTheStoreAndCreditedOnce)
         engine::MessageBox::closeAll();
         engine::MessageBox::clearRecord();
         dm().setItemGem(c.gems);
-        ShopPopup* shop = open();
-        runFrames(2); // the prices arrive
-        EXPECT_EQ(label(shop->pictureChild(ShopPopup::TAG_PACK_ROW), ShopPopup::TAG_PRICE), "￥120");
+        ShopPopup* shop = openWithProducts();
         const size_t before = host::CallLog::instance().find("purchase", "purchase").size();
-        tap(worldCentre(shop->pictureChild(ShopPopup::TAG_PACK_BUTTON + c.pack)));
+        EXPECT_EQ(shop->startAppPurchase(c.pack), c.allowed);
         const size_t asked = host::CallLog::instance().find("purchase", "purchase").size() - before;
         EXPECT_EQ(asked, c.allowed ? 1u : 0u);
         if (c.allowed) {
@@ -252,17 +283,17 @@ TEST_F(ShopTest, PacksAreBoughtThroughTheStoreAndCreditedOnce)
 TEST_F(ShopTest, FailedPurchaseChangesNothingAndSaysSo)
 {
     dm().setItemGem(7);
-    ShopPopup* shop = open();
-    runFrames(2);
-    tap(worldCentre(shop->pictureChild(ShopPopup::TAG_PACK_BUTTON + 1)));
-    tap(worldCentre(shop->pictureChild(ShopPopup::TAG_PACK_BUTTON + 2))); // one purchase at a time
+    ShopPopup* shop = openWithProducts();
+    auto* closeButton = dynamic_cast<engine::Widget*>(shop->pictureChild(ShopPopup::TAG_CLOSE));
+    EXPECT_TRUE(shop->startAppPurchase(1));
+    EXPECT_FALSE(shop->startAppPurchase(2)); // one purchase at a time
+    EXPECT_FALSE(closeButton->isEnabled());
     EXPECT_EQ(store().waitingPurchases(), 1u);
     store().answerPurchase(host::PurchaseAnswer::Fail);
     runFrames(2);
     EXPECT_EQ(dm().getItemGem(), 7);
     EXPECT_EQ(engine::MessageBox::shown().size(), 1u);
-    EXPECT_TRUE(
-        dynamic_cast<engine::Widget*>(shop->pictureChild(ShopPopup::TAG_PACK_BUTTON + 1))->isEnabled());
+    EXPECT_TRUE(closeButton->isEnabled());
 }
 
 } // namespace

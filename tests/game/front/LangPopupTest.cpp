@@ -56,29 +56,28 @@ TEST(LangPopupColumn, ButtonsFollowTheSwitchesAndStepDown)
         EXPECT_FLOAT_EQ(LangPopup::buttonY(c.index, c.count), c.y) << c.index << "/" << c.count;
 }
 
-TEST_F(LangPopupTest, ChoosingEnglishOnTheTitleSwitchesTextsFontAndPicture)
+TEST_F(LangPopupTest, ChoosingEnglishSwitchesTextsFontAndTheTitlePicture)
 {
     TitleLayer* title = showTitle();
     ASSERT_NE(title, nullptr);
     const std::string chineseTitle = ParamLoader::getParamText(78);
     const std::string chineseFont = ParamLoader::getFontName();
 
-    auto* button = title->getChildByTag(TitleLayer::TAG_LANG_BUTTON);
-    ASSERT_NE(button, nullptr);
+    // Nothing on the title opens the popup; its opener still builds it.
     runSeconds(1.1); // the title takes taps now
-    tap(button->getPosition());
+    title->showLangPop();
     runSeconds(1.0);
     auto* pop = dynamic_cast<LangPopup*>(title->getChildByTag(TitleLayer::TAG_LANG_POPUP));
     ASSERT_NE(pop, nullptr);
     EXPECT_EQ(pop->getLocalZOrder(), TitleLayer::Z_POPUP);
     EXPECT_TRUE(title->isStart());
-    EXPECT_EQ(director->getSceneStack().size(), 1u) << "the button does not start the game";
 
     engine::Node* english = pop->getPopup()->getChildByTag(LangPopup::TAG_LANG_BUTTON + 1);
     engine::Node* japanese = pop->getPopup()->getChildByTag(LangPopup::TAG_LANG_BUTTON + 0);
     ASSERT_NE(english, nullptr);
     ASSERT_NE(japanese, nullptr);
     EXPECT_EQ(english->getPosition(), Vec2(pop->getPopup()->getContentSize().width / 2, 1010));
+    EXPECT_EQ(dynamic_cast<engine::Button*>(english)->getTitleFontName(), "") << "the default font";
     tap(onScreen(pop, english));
     tap(onScreen(pop, japanese)); // during the close: ignored
     EXPECT_EQ(dm().getLanguage(), 1);

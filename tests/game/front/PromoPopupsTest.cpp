@@ -157,6 +157,8 @@ TEST_F(PromoPopupsTest, MainScreenPlacesAndCloseResults)
             result = r;
             inner(r);
         };
+        ASSERT_NE(pop->getPopup()->getChildByTag(c.closeTag), nullptr);
+        EXPECT_EQ(pop->getPopup()->getChildByTag(c.closeTag)->getLocalZOrder(), 1);
         tapChild(pop, c.closeTag);
         runSeconds(1.0);
         EXPECT_EQ(result, c.result);

@@ -85,9 +85,13 @@ TEST_F(EsaControllerTest, CatchUpPlacesWhatFellWhileAway)
         int expect;
         double timerMoved; // the stored time moves on by this much; < 0 means to now
     } cases[] = {
-        {"first run", 0, -1, 0, 0},          {"60 s with 5", 5, 60, 20, -1},
-        {"60 s with 20", 20, 60, 20, -1},    {"4.9 s", 0, 4.9, 1, 2.5},
-        {"12.6 s with 3", 3, 12.6, 8, 12.5}, {"stored above the cap", 25, 1, 20, -1},
+        {"first run", 0, -1, 0, 0},
+        {"60 s with 5", 5, 60, 20, -1},
+        {"60 s with 20", 20, 60, 20, -1},
+        {"4.9 s", 0, 4.9, 1, 2.5},
+        {"12.6 s with 3", 3, 12.6, 8, 12.5},
+        {"stored above the cap", 25, 1, 25, -1},
+        {"stored above the pool", 320, 1, 300, -1},
         {"stored below zero", -3, 1, 0, 0},
     };
     for (const Case& c : cases) {

@@ -4,11 +4,13 @@
 // turns requests into popups and resumes.
 #include "game/mainscreen/MainLayer.h"
 
+#include "game/dressgacha/ShopButton.h"
 #include "game/frame/GameConst.h"
 #include "game/front/HelpPop.h"
 #include "game/mainscreen/CharaMini.h"
 #include "game/mainscreen/EsaController.h"
 #include "game/mainscreen/ExpCounter.h"
+#include "game/mainscreen/MenuLayer.h"
 #include "game/rewards/EvolutionPop.h"
 #include "game/rewards/GetPop.h"
 #include "game/rewards/LoginBonusPop.h"
@@ -17,6 +19,7 @@
 
 #include "engine/io/Plist.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/text/Label.h"
 
 #include "tests/support/GameFixture.h"
 
@@ -133,14 +136,28 @@ TEST_F(MainLayerTest, FirstPlayRunsOpeningStoryHelpThenTheGame)
     ASSERT_TRUE(help->closeCallback);
     help->closeCallback(true);
     help->removeFromParent(); // as the pager does after its callback
-    // The first login bonus follows the first help pager; the game runs once its result closes.
+    // The first login bonus follows the first help pager, and the game runs
+    // beneath the calendar: the food's fall timer runs, until the result
+    // opens and stops the game as every popup does.
     auto* calendar = dynamic_cast<LoginBonusPop*>(main->getChildByTag(MainLayer::TAG_POP_LOGIN));
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->getDay(), 1);
-    EXPECT_FALSE(main->running);
-    runSeconds(3);
+    auto* esa = dynamic_cast<EsaController*>(main->getChildByTag(MainLayer::TAG_ESA));
+    ASSERT_NE(esa, nullptr);
+    runSeconds(2);
+    ASSERT_EQ(main->getChildByTag(MainLayer::TAG_POP_LOGIN), calendar);
+    EXPECT_TRUE(main->running);
+    EXPECT_TRUE(esa->isScheduled(EsaController::SCHEDULE_FALL));
+    runSeconds(1);
     auto* result = dynamic_cast<LoginBonusResultPop*>(main->getChildByTag(MainLayer::TAG_POP_LOGIN));
     ASSERT_NE(result, nullptr);
+    // The menu's gem balloon already shows the day's gem.
+    engine::Node* shop = main->getChildByTag(MainLayer::TAG_MENU)->getChildByTag(MenuLayer::TAG_SHOP);
+    auto* count = dynamic_cast<engine::Label*>(
+        shop->getChildByTag(ShopButton::TAG_BALLOON)->getChildByTag(ShopButton::TAG_COUNT));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->getString(), std::to_string(dm().getItemGem()));
+    EXPECT_EQ(dm().getItemGem(), INIT_ITEM_GEM + 1);
     result->startClosePopup(1);
     runSeconds(0.5);
     EXPECT_TRUE(main->running);

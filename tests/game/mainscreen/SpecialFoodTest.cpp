@@ -14,6 +14,7 @@
 #include "host/scripted/ScriptedVideoAds.h"
 
 #include "game/frame/GameConst.h"
+#include "game/frame/ParamLoader.h"
 #include "game/rewards/GetPop.h"
 #include "game/toolkit/MMTimeRecovery.h"
 #include "game/toolkit/MessagePop.h"
@@ -269,11 +270,14 @@ TEST_F(SpecialFoodTest, RefillByVideoIsTakenOnceAndRests)
     ASSERT_NE(wait, nullptr);
     EXPECT_TRUE(wait->isVisible());
     EXPECT_EQ(wait->getString().substr(0, 5), "0:13:");
+    const std::string title = ParamLoader::getParamText(ExpLRecoverPop::TEXT_MOVIE);
+    EXPECT_EQ(offer(ExpLRecoverPop::TAG_MOVIE)->getTitleText(), title) << "the time sits over the title";
     engine::Clock::instance().shiftWall(840);
     runFrames(61);
     EXPECT_TRUE(controller->movieEnabled);
     EXPECT_TRUE(offer(ExpLRecoverPop::TAG_MOVIE)->isEnabled());
     EXPECT_FALSE(wait->isVisible());
+    EXPECT_EQ(offer(ExpLRecoverPop::TAG_MOVIE)->getTitleText(), title);
 }
 
 TEST_F(SpecialFoodTest, ClosedOrMissingVideoGivesNothing)

@@ -313,7 +313,7 @@ private:
         }
         runner_->execute("wait 7");
         // Mostly straight on to the main screen; now and then the title is
-        // left to the random player (its language popup lives there).
+        // left to the random player (its privacy page lives there).
         if (pick(4)) runner_->execute("tap 375 700");
         return {};
     }
@@ -488,8 +488,10 @@ private:
                 return "experience " + std::to_string(gauge->exp) + " of " + std::to_string(gauge->capacity);
         // Nothing holds the screen for a good while: the game must run.
         const double now = engine::Clock::instance().monotonic();
-        const bool free = !main->isScreenHeld() && !main->progressionBusy && !main->leaving &&
-                          !backend_->isInBackground() && !engine::Director::getInstance()->isInTransition();
+        // The login calendar and its result stop the game without holding it.
+        const bool free = !main->isScreenHeld() && !main->getChildByTag(MainLayer::TAG_POP_LOGIN) &&
+                          !main->progressionBusy && !main->leaving && !backend_->isInBackground() &&
+                          !engine::Director::getInstance()->isInTransition();
         if (!free || main->running) {
             heldSince_ = -1;
         } else if (heldSince_ < 0) {

@@ -168,16 +168,20 @@ TEST_F(InfoCharaControllerTest, WalksInStandsTwentySecondsAndWalksOut)
     EXPECT_FALSE(dm().isInfoTimerLongFlg());
 }
 
-TEST_F(InfoCharaControllerTest, NoVideoKeepsItAwayUntilOneHasLoaded)
+TEST_F(InfoCharaControllerTest, NoVideoKeepsItAwayUntilTheGameStartsWithOne)
 {
     returningPlayer(3600, 0);
     auto info = makeInfo();
     play(info.get(), true);
-    EXPECT_FALSE(info->isActionEnabled());
+    EXPECT_FALSE(info->isActionEnabled()) << "refused without a video";
     runSeconds(2);
     EXPECT_EQ(info->getState(), InfoCharaController::STATE_DUE);
-    // The loaded report takes up the request the running game made.
+    // A video that loads does not bring it while the switch is off...
     videoReady();
+    EXPECT_EQ(info->getState(), InfoCharaController::STATE_DUE);
+    // ...the next start of the game does.
+    play(info.get(), false);
+    play(info.get(), true);
     EXPECT_EQ(info->getState(), InfoCharaController::STATE_MOVE_IN);
 
     info = nullptr;

@@ -7,6 +7,7 @@
 #include "game/frame/GameDM.h"
 #include "game/frame/SNSCustom.h"
 #include "game/rewards/GetPop.h"
+#include "game/toolkit/ParticleController.h"
 
 #include "engine/io/Plist.h"
 #include "engine/text/Label.h"
@@ -168,6 +169,22 @@ TEST_F(NadeNadePopTest, EveryAnswerOfTheHostPaysAtMostOnce)
         }
         runSeconds(0.5);
     }
+}
+
+// The close button sounds and closes with 0, and does not sparkle.
+TEST_F(NadeNadePopTest, CloseButtonSoundsAndClosesWithoutASparkle)
+{
+    auto pop = open();
+    ASSERT_TRUE(pop);
+    Node* picture = pop->getPopup();
+    Node* close = picture->getChildByTag(NadeNadePop::TAG_CLOSE);
+    ASSERT_NE(close, nullptr);
+    const int before = plays(SE_BUTTON01);
+    tap(worldCentre(close));
+    EXPECT_EQ(picture->getChildByTag(ParticleController::TAG_TAP_ICON), nullptr);
+    EXPECT_EQ(plays(SE_BUTTON01), before + 1);
+    runSeconds(0.5);
+    EXPECT_EQ(closed, std::vector<int>{0});
 }
 
 } // namespace

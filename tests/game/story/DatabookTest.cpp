@@ -163,6 +163,11 @@ TEST_F(DatabookTest, EntriesShowTheReachedBoughtAndNewState)
         EXPECT_EQ(b->getChildByTag(DatabookScrollview::TAG_LOCK_LABEL) != nullptr, c.locked);
         EXPECT_EQ(b->getChildByTag(DatabookScrollview::TAG_NEW) != nullptr, c.badge);
         EXPECT_EQ(b->getTitleText(), c.title);
+        // A lock tints the entry's picture; its title stays whole.
+        EXPECT_EQ(b->getVirtualRenderer()->getColor(),
+                  c.locked ? engine::Color3B(116, 80, 48) : engine::Color3B::white());
+        ASSERT_NE(b->getTitleLabel(), nullptr);
+        EXPECT_EQ(b->getTitleLabel()->getOpacity(), 255);
     }
     // Large locks have five pieces, small ones a single piece.
     EXPECT_NE(list->getEntryButton(100)->getChildByTag(DatabookScrollview::TAG_LOCK + 4), nullptr);

@@ -4,7 +4,7 @@ empty data folder. Three runs through the eight stages, the branching question
 answered 1, 2 and 3 in turn, the three extra stages fed to their endings, the
 true ending after the third, and the opening of the run that follows. On the
 way: the gacha's free play, the special food used up and refilled by video,
-the gem shop (a video and a pack), a visitor's video offer and a new login
+the gem shop (a video), a visitor's video offer and a new login
 day before each run. Every story is read to its close and all food is fed by
 sliding. The state files are dumped at each ending and checked. The script is
 committed, so the tests need no Python."""
@@ -91,9 +91,6 @@ def shop(s):
     s.say("wait 3")
     s.say(f"tapnode {GET}/1")
     s.say("wait 1")
-    s.say(f"tapnode {SHOP}/2")
-    s.say("host purchase ok")
-    s.say("wait 1")
     s.say(f"tapnode {SHOP}/0")
     s.say("wait 1")
     s.say("host video unready")
@@ -158,11 +155,15 @@ def stages_1_to_8(s, start_exp=0):
 
 
 def visitor(s, prefix):
-    """A video becomes ready: the info visitor, long due, walks in; its offer
-    is taken and the video watched for its gems."""
+    """A video becomes ready and the game starts again (the settings popup
+    opened and closed): the info visitor, long due, walks in; its offer is
+    taken and the video watched for its gems."""
     s.say(f"dump state {prefix}_visitor_state.json")
     s.say("host video ready")
-    s.say("wait 4")
+    s.say("tapnode /-1/4/3")
+    s.say("wait 1")
+    s.say("tapnode /-1/21/300/301/4")
+    s.say("wait 4.5")
     s.say(f"dump tree {prefix}_visitor.json")
     s.say(f"tap {W / 2 - 187:.1f} {H / 2 - 366:.1f}")
     s.say("wait 0.6")

@@ -2,8 +2,7 @@
 """Writes tests/scenarios/special_food_shop.txt: from a new player's first
 run, the special food used from the menu until the stock is empty, the
 refill by a watched video, then the gem shop opened from the menu's balloon,
-gems earned there by video and a gem pack bought through the scripted store,
-whose success the store reports twice. The script it writes is committed, so the tests need no Python."""
+gems earned there by video; the shop sells nothing. The script it writes is committed, so the tests need no Python."""
 import pathlib
 
 from road import Script
@@ -18,7 +17,7 @@ GET = "/-1/33/300/301"
 s = Script()
 s.say("# Written by gen/make_special_food_shop.py: the special food used up from the")
 s.say("# menu, refilled by a watched video, then the gem shop from the menu's balloon:")
-s.say("# gems by video and a gem pack bought through the scripted store.")
+s.say("# gems by video; the shop sells nothing.")
 s.start_new_game()
 s.say("dump tree sf_start.json")
 for n in range(3):
@@ -50,12 +49,7 @@ s.say("dump tree shop_video.json")
 s.say("wait 1.5")
 s.say(f"tapnode {GET}/1")
 s.say("wait 1")
-s.say(f"tapnode {SHOP}/2")
-s.say("host purchase ok")
-s.say("# the store reports that one purchase a second time: it pays once")
-s.say("host purchase again")
-s.say("wait 1")
-s.say("dump tree shop_bought.json")
+s.say("dump tree shop_after_video.json")
 s.say("screenshot shop.png")
 s.say(f"tapnode {SHOP}/0")
 s.say("wait 1")

@@ -1,6 +1,6 @@
-// Checks of the language scenario: the title picture followed each choice
-// made in the language popup, the choice was saved, and the main screen
-// built afterwards shows its texts in the language chosen last.
+// Checks of the stored-language scenario: the title picture is the stored
+// language's, the title offers no language or cloud button (nothing on it
+// opens those popups), and the main screen shows its texts in that language.
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
 #include "game/front/SettingPop.h"
@@ -23,13 +23,6 @@ using nlohmann::json;
 using testsupport::childWithTag;
 using testsupport::scenarioDir;
 
-json title(const std::string& dump)
-{
-    const json tree = testsupport::loadScenarioDump(dump);
-    if (!tree.is_array() || tree.empty()) return json();
-    return childWithTag(tree.front(), InitScene::TAG_TITLE);
-}
-
 void collectTexts(const json& node, std::set<std::string>& out)
 {
     if (node.contains("text") && node["text"].is_string()) out.insert(node["text"].get<std::string>());
@@ -38,22 +31,20 @@ void collectTexts(const json& node, std::set<std::string>& out)
             collectTexts(c, out);
 }
 
-TEST(ScenarioCheck, language_switch)
+TEST(ScenarioCheck, stored_language)
 {
-    if (scenarioDir().empty()) GTEST_SKIP() << "checked by the scenario test scenario.language_switch";
+    if (scenarioDir().empty()) GTEST_SKIP() << "checked by the scenario test scenario.stored_language";
 
-    const struct {
-        const char* dump;
-        const char* picture;
-    } steps[] = {{"title_before.json", "title-and_zhs.png"},
-                 {"title_en.json", "title-and_en.png"},
-                 {"title_zhs.json", "title-and_zhs.png"}};
-    for (const auto& s : steps) {
-        const json t = title(s.dump);
-        ASSERT_EQ(t["class"], "TitleLayer") << s.dump;
-        EXPECT_EQ(childWithTag(t, TitleLayer::TAG_TITLE_IMAGE)["picture"], s.picture) << s.dump;
-        EXPECT_TRUE(childWithTag(t, TitleLayer::TAG_LANG_POPUP).is_null()) << s.dump << ": the popup closed";
-    }
+    const json t = testsupport::topLayer("title_en.json", "TitleLayer");
+    ASSERT_EQ(t["class"], "TitleLayer");
+    EXPECT_EQ(childWithTag(t, TitleLayer::TAG_TITLE_IMAGE)["picture"], "title-and_en.png");
+    std::set<int> tags;
+    for (const auto& c : t["children"])
+        tags.insert(c["tag"].get<int>());
+    EXPECT_EQ(tags, (std::set<int>{TitleLayer::TAG_TITLE_IMAGE, TitleLayer::TAG_PRIVACY_BUTTON,
+                                   TitleLayer::TAG_START_TEXT, TitleLayer::TAG_VERSION_TEXT,
+                                   TitleLayer::TAG_TITLE_CHARA}))
+        << "the picture, the privacy button, the start and version texts and the empty title character";
 
     const auto game = engine::plist::readMapFile(scenarioDir() + "/data/" + GameDM::FILE_GAME);
     ASSERT_TRUE(game.has_value());
