@@ -4,6 +4,7 @@
 #include "engine/base/Clock.h"
 #include "host/Services.h"
 #include "host/desktop/DesktopActivity.h"
+#include "host/desktop/DesktopNativeAds.h"
 #include "host/desktop/DesktopPurchasePlugin.h"
 #include "host/desktop/DesktopVideoAds.h"
 
@@ -13,6 +14,7 @@ void DesktopShell::install(engine::SdlBackend& backend)
 {
     const host::DesktopServices s = host::Services::useDesktop();
     if (s.videoAds) s.videoAds->setPresenter(ads_);
+    if (s.nativeAds) s.nativeAds->setPresenter(nativeAd_);
     if (s.purchase) s.purchase->setPresenter(store_);
     if (s.activity) s.activity->setVibrateHook([&backend](int ms) { backend.shakeWindow(ms); });
     backend.setFrameHook([this] { frame(); });

@@ -4,6 +4,7 @@
 
 #include "host/Reporter.h"
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,11 @@ public:
 
     virtual void init(const std::string& appId) = 0;
     virtual void load() = 0;
+    // Shows the loaded ad in { x, y, width, height } frame pixels, y counted
+    // down from the frame's top edge (as phones place their views); a second
+    // show moves it. hide() takes it down; the ad stays loaded.
+    virtual void show(const std::array<int, 4>& rect) = 0;
+    virtual void hide() = 0;
 
     void setListener(LoadedListener listener) { reports_.set(std::move(listener)); }
 

@@ -107,6 +107,12 @@ void EventDispatcher::removeEventListenersForTarget(Node* node)
     }
 }
 
+size_t EventDispatcher::listenerCount(EventListener::Type type) const
+{
+    return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(),
+                                             [type](const auto& l) { return l->getType() == type; }));
+}
+
 void EventDispatcher::removeAllEventListeners()
 {
     auto gone = std::move(listeners_);

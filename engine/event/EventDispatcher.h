@@ -56,6 +56,7 @@ public:
     bool isAccelerometerEnabled() const { return accelerometer_; }
 
     size_t listenerCount() const { return listeners_.size(); }
+    size_t listenerCount(EventListener::Type type) const;
 
 private:
     void add(EventListener* listener);

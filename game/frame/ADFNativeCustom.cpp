@@ -28,7 +28,15 @@ void ADFNativeCustom::load(const std::string& appId)
     host::Services::nativeAds().load();
 }
 
-void ADFNativeCustom::place(const std::array<int, 4>&) {}
+void ADFNativeCustom::place(const std::array<int, 4>& rect)
+{
+    host::Services::nativeAds().show(rect);
+}
+
+void ADFNativeCustom::takeDown()
+{
+    host::Services::nativeAds().hide();
+}
 
 void ADFNativeCustom::showResult(const std::string&)
 {

@@ -1,8 +1,7 @@
 // The native ad: an ad rectangle that popups may show once one is loaded.
 // Loading goes to the host's native-ad service; once it reports an ad, the
-// ad counts as loaded until hide. Placing the rectangle is left to the
-// popups' own frames on this platform: the show calls only work out where
-// it would go.
+// ad counts as loaded until hide. The show calls work out where the ad goes
+// and hand the rectangle to the host, which draws it over the game.
 #pragma once
 
 #include <array>
@@ -19,6 +18,8 @@ public:
     void showInst(const std::string& appId);
     // Takes the ad down and asks for the next one.
     void hide(const std::string& appId);
+    // Takes the shown ad off the screen; it stays loaded for the next popup.
+    void takeDown();
 
     // { x, y, width, height } in frame pixels of a w x h design-point ad at
     // design height y (147 higher on tall frames), centred across the frame.

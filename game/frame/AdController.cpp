@@ -63,8 +63,22 @@ bool AdController::isShowAdfuriNative()
 
 void AdController::showBannerAd(int) {}
 void AdController::hideBannerAd(int) {}
-void AdController::showNativeAd(int) {}
-void AdController::hideNativeAd(int) {}
+// The popups' placements: 0 the result popups, 1 the evolution popup, 2 the
+// native-ad popup. Only one ad is out at a time, so a show moves it.
+void AdController::showNativeAd(int n)
+{
+    switch (n) {
+    case NATIVE_AD_RESULT: showAdfuriNativeResult(); break;
+    case NATIVE_AD_EVOLUTION: showAdfuriNativeEvolution(); break;
+    case NATIVE_AD_INST: showAdfuriNativeInst(); break;
+    default: break;
+    }
+}
+
+void AdController::hideNativeAd(int)
+{
+    ADFNativeCustom::sharedInstance()->takeDown();
+}
 
 void AdController::initUnityAds()
 {

@@ -6,9 +6,9 @@
 //
 // Videos go to the rewarded-video network. The second network's video route
 // is kept for language 0 (Japanese), but the ad routing's language is always
-// Simplified Chinese in this build, so that route is never taken. Banners,
-// native-ad placements and the entries of networks this platform does not
-// carry do nothing.
+// Simplified Chinese in this build, so that route is never taken. The native
+// ad is shown in the popups' placements through the host; banners and the
+// entries of networks this platform does not carry do nothing.
 #pragma once
 
 #include <string>
@@ -30,11 +30,14 @@ public:
     static bool checkShowNative();
     static bool isShowAdfuriNative();
 
+    // The native ad in a popup's placement (NATIVE_AD_RESULT, _EVOLUTION,
+    // _INST), when one is loaded; hide takes it off the screen.
+    static void showNativeAd(int n);
+    static void hideNativeAd(int n);
+
     // Placements that are empty on this platform.
     static void showBannerAd(int n);
     static void hideBannerAd(int n);
-    static void showNativeAd(int n);
-    static void hideNativeAd(int n);
 
     // The steps of initAd and direct passes to the networks.
     static void initUnityAds();

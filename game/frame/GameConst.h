@@ -111,6 +111,11 @@ inline constexpr float SEC_ESA_FALL_TIME = 2.5f;
 inline constexpr float ODD_CLOSEPOP_INTERSTITIAL = 0.4f;
 inline constexpr float ODD_CLOSESTORY_INTERSTITIAL = 1.0f;
 
+// --- The popups' native-ad placements.
+inline constexpr int NATIVE_AD_RESULT = 0;
+inline constexpr int NATIVE_AD_EVOLUTION = 1;
+inline constexpr int NATIVE_AD_INST = 2;
+
 // --- Layout of the title screen (pixels from the screen centre) and its outline width.
 inline constexpr float H_TITLE_START = -163.0f;
 inline constexpr float H_TITLE_START_IPAD = -163.0f;

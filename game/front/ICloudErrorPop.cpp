@@ -1,6 +1,7 @@
 #include "game/front/ICloudErrorPop.h"
 
 #include "game/frame/GameConst.h"
+#include "game/frame/ParamLoader.h"
 #include "game/front/ICloudPop.h"
 #include "game/toolkit/MMUI.h"
 
@@ -13,8 +14,7 @@ bool ICloudErrorPop::init()
     setBackLayerColor(engine::Color4B(0, 0, 0, 150));
     engine::Sprite* picture = setPopup(IMG_POPUP, false, SHOW_TYPE_SCALE, 0);
     if (!picture) return true;
-    if (auto overlay = MMUI::createSprite(IMG_OVERLAY, Vec2(0, 0), Vec2(0, 0)))
-        picture->addChild(overlay, Z_OVERLAY);
+    addPopupOverlay(getLocalizedPictureName(IMG_OVERLAY, getLocaLizedLanguageWithDB()), Z_OVERLAY);
     const float x = picture->getContentSize().width / 2;
     ICloudPop::addText(picture, TEXT_TITLE, Vec2(x, 610), engine::Size(620, 154), COLOR_POPUP_TEXT, Z_TEXT);
     ICloudPop::addText(picture, TEXT_BODY, Vec2(x, 287), engine::Size(620, 200), COLOR_LOGIN_BONUS_TEXT,

@@ -12,7 +12,9 @@
 class ICloudPop : public MMBasePopup {
 public:
     static constexpr const char* IMG_POPUP = "popup_m.png";
-    static constexpr const char* IMG_OVERLAY = "popup_m_cloud.png";
+    // Laid over the popup: its title ribbon holds words, so there is one
+    // picture per language (getLocalizedPictureName).
+    static constexpr const char* IMG_OVERLAY = "popup_m_cloud";
     static constexpr int Z_OVERLAY = 10;
     static constexpr int Z_TEXT = 30;
     static constexpr int TAG_CLOSE = 1;

@@ -51,6 +51,7 @@ void LangPopup::initPopup()
 {
     setBackLayerColor(engine::Color4B(0, 0, 0, 150));
     setPopup(IMG_POPUP, false, SHOW_TYPE_SCALE, 0);
+    addPopupOverlay(IMG_OVERLAY, Z_OVERLAY);
 }
 
 void LangPopup::initMenu()

@@ -18,6 +18,9 @@ public:
     };
 
     static constexpr const char* IMG_POPUP = "popup_l.png";
+    // Under the buttons: a globe with "language" said in every language.
+    static constexpr const char* IMG_OVERLAY = "popup_l_lang.png";
+    static constexpr int Z_OVERLAY = 0;
     static constexpr const char* IMG_BUTTON_ON = "btn_l_on.png";
     static constexpr const char* IMG_BUTTON_OFF = "btn_l_off.png";
     // The default (system) font: every language's name in the one font,

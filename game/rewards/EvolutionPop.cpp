@@ -213,12 +213,15 @@ void EvolutionPop::checkShowMovie()
     }
     dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_INFOCHARA_SHOW_CANCEL);
     dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_ADCHARA_SHOW_CANCEL);
+    moviePending = true;
     AdController::showMovie(CUSTOM_EVENT_MOVIE_COMPLETE_EVOLUTION_POP);
     setMenuEnabled(false);
 }
 
 void EvolutionPop::movieComplete(bool watched)
 {
+    if (!moviePending) return;
+    moviePending = false;
     if (isClosing()) return;
     if (watched) {
         giveGems(ITEM_NUM_MOVIE_RECOVERY, true, GET_POP_DELAY_MOVIE);

@@ -7,7 +7,8 @@
 // The popup reports its close once, however it is closed. A video result
 // that arrives once the popup is closing is not its business any more: the
 // popup that offered the video is gone, so it credits nothing and asks for
-// no item-received popup.
+// no item-received popup. One result is taken for each video it started: a
+// repeated or unasked one pays nothing.
 #pragma once
 
 #include "engine/event/CustomListenerGroup.h"
@@ -112,6 +113,8 @@ public:
     int completion = 0;
     // The video button takes a press only while this is true.
     bool videoGuard = true;
+    // A video started here and its result has not come.
+    bool moviePending = false;
 
 private:
     engine::Node* pictureChild(int tag) const;

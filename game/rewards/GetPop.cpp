@@ -31,6 +31,7 @@ void GetPop::initPopup()
 {
     setBackLayerColor(Color4B(0, 0, 0, 150));
     setPopup(IMG_POPUP, false, SHOW_TYPE_SCALE, 0);
+    addPopupOverlay(getLocalizedPictureName(IMG_OVERLAY, getLocaLizedLanguageWithDB()), Z_OVERLAY);
 }
 
 void GetPop::initIcon()

@@ -22,10 +22,14 @@ public:
     static constexpr SceneType SCENE_TYPE_PAYMENT = 2;
 
     static constexpr const char* IMG_POPUP = "popup_m.png";
+    // Its title ribbon and the glow behind the prize, one picture per
+    // language (getLocalizedPictureName).
+    static constexpr const char* IMG_OVERLAY = "popup_m_get";
     static constexpr const char* IMG_ICON_GEM = "item_gem.png";
     static constexpr const char* IMG_ICON_EXP = "item_exp.png";
 
     // Children of the popup picture.
+    static constexpr int Z_OVERLAY = 10;
     static constexpr int TAG_ICON = 0;
     static constexpr int Z_ICON = 20;
     static constexpr int TAG_CLOSE = 1;

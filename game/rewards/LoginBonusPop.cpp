@@ -48,8 +48,7 @@ bool LoginBonusPop::init()
     setBackLayerColor(Color4B(0, 0, 0, 150));
     Sprite* picture = setPopup(IMG_POPUP, false, SHOW_TYPE_SCALE, 0);
     if (!picture) return true;
-    if (auto over = MMUI::createSprite(IMG_POPUP_OVER, Vec2(0, 0), Vec2(0, 0)))
-        picture->addChild(over, Z_OVER);
+    addPopupOverlay(getLocalizedPictureName(IMG_POPUP_OVER, getLocaLizedLanguageWithDB()), Z_OVER);
     // The calendar closes only through its result; the button is kept hidden.
     if (Button* close = addCloseButton(1, Z_CLOSE, TAG_CLOSE)) close->setVisible(false);
     for (int d = 1; d <= LOGIN_BONUS_DAY_NUM; ++d)

@@ -13,7 +13,9 @@
 class LoginBonusPop : public MMBasePopup {
 public:
     static constexpr const char* IMG_POPUP = "popup_m.png";
-    static constexpr const char* IMG_POPUP_OVER = "pop_M_login.png";
+    // Laid over the popup: its title ribbon holds words, so there is one
+    // picture per language (getLocalizedPictureName).
+    static constexpr const char* IMG_POPUP_OVER = "pop_M_login";
     static constexpr const char* IMG_FRAME = "login_frame.png";
     static constexpr const char* IMG_STAMP = "login_get.png";
     static constexpr const char* IMG_ITEM_MEDAL = "item_gacha.png";

@@ -29,8 +29,7 @@ bool LoginBonusResultPop::init()
     Sprite* picture = setPopup(IMG_POPUP, false, SHOW_TYPE_SCALE, 0);
     if (!picture) return true;
     const float cx = picture->getContentSize().width / 2;
-    if (auto over = MMUI::createSprite(IMG_POPUP_OVER, Vec2(0, 0), Vec2(0, 0)))
-        picture->addChild(over, Z_OVER);
+    addPopupOverlay(getLocalizedPictureName(IMG_POPUP_OVER, getLocaLizedLanguageWithDB()), Z_OVER);
     addCloseButton(1, Z_BUTTON, TAG_CLOSE);
     if (auto gacha = MMUI::createButtonGacha(Vec2(cx, GACHA_Y), ParamLoader::getParamText(TEXT_GACHA))) {
         gacha->addTouchEventListener([this, cx](Ref*, Widget::TouchEventType type) {

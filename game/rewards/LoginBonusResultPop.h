@@ -11,7 +11,9 @@
 class LoginBonusResultPop : public MMBasePopup {
 public:
     static constexpr const char* IMG_POPUP = "popup_m.png";
-    static constexpr const char* IMG_POPUP_OVER = "pop_M_login2.png";
+    // Laid over the popup: its title ribbon holds words, so there is one
+    // picture per language (getLocalizedPictureName).
+    static constexpr const char* IMG_POPUP_OVER = "pop_M_login2";
     static constexpr const char* IMG_FRAME = "login_frame.png";
 
     // Children of the popup picture.

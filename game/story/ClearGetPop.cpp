@@ -48,8 +48,7 @@ void ClearGetPop::initPopup()
     setBackLayerColor(Color4B(0, 0, 0, 150));
     Sprite* picture = setPopup(IMG_POPUP, false, SHOW_TYPE_SCALE, 0);
     if (!picture) return;
-    if (auto overlay = MMUI::createSprite(IMG_OVERLAY, Vec2(0, 0), Vec2(0, 0)))
-        picture->addChild(overlay, Z_OVERLAY);
+    addPopupOverlay(getLocalizedPictureName(IMG_OVERLAY, getLocaLizedLanguageWithDB()), Z_OVERLAY);
 }
 
 void ClearGetPop::initIcon()

@@ -14,7 +14,9 @@ class GameDM;
 class ClearGetPop : public MMBasePopup {
 public:
     static constexpr const char* IMG_POPUP = "popup_m.png";
-    static constexpr const char* IMG_OVERLAY = "popup_m_clear.png";
+    // Laid over the popup: its title ribbon holds words, so there is one
+    // picture per language (getLocalizedPictureName).
+    static constexpr const char* IMG_OVERLAY = "popup_m_clear";
     static constexpr const char* IMG_ICON = "item_gacha.png";
 
     // Children of the popup picture.

@@ -29,6 +29,7 @@ void UnlockResultPop::initPopup()
 {
     setBackLayerColor(Color4B(0, 0, 0, 150));
     setPopup(IMG_POPUP, false, SHOW_TYPE_SCALE, 0);
+    addPopupOverlay(IMG_OVERLAY, Z_OVERLAY);
 }
 
 void UnlockResultPop::initMenu()

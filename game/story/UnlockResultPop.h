@@ -16,8 +16,11 @@ using UnlockResultCallback = std::function<void(int, int)>;
 class UnlockResultPop : public MMBasePopup {
 public:
     static constexpr const char* IMG_POPUP = "popup_m.png";
+    // The opened padlock over the entry's name.
+    static constexpr const char* IMG_OVERLAY = "popup_m_unlock.png";
 
     // Children of the popup picture.
+    static constexpr int Z_OVERLAY = 10;
     static constexpr int TAG_CLOSE = 1;
     static constexpr int Z_CLOSE = 40;
     static constexpr int TAG_TEXT = 2;

@@ -287,6 +287,16 @@ Button* MMBasePopup::attachCloseButton(RefPtr<Button> button, std::function<void
     return button.get();
 }
 
+Sprite* MMBasePopup::addPopupOverlay(const std::string& name, int z)
+{
+    Sprite* picture = getPopup();
+    if (!picture) return nullptr;
+    RefPtr<Sprite> over = MMUI::createSprite(name, Vec2(0, 0), Vec2(0, 0));
+    if (!over) return nullptr;
+    picture->addChild(over, z);
+    return over.get();
+}
+
 void MMBasePopup::showCloseButtonAction(float delay, bool useDefaultTag, int tag)
 {
     Sprite* picture = getPopup();

@@ -111,6 +111,9 @@ public:
     engine::Button* addCloseButton(int result, int z, int tag);
     engine::Button* addCloseButton(const engine::Vec2& pos, int result, int z, int tag);
     engine::Button* addCloseButton(std::function<void()> onPress, int z, int tag);
+    // A picture file laid over the popup's picture at its bottom-left corner
+    // (the popup's title and decoration). Null when the popup has no picture.
+    engine::Sprite* addPopupOverlay(const std::string& name, int z);
     // The close button flies in after delay: the default one, or the
     // picture's child with tag when useDefaultTag is false.
     void showCloseButtonAction(float delay, bool useDefaultTag, int tag);

@@ -20,6 +20,17 @@ void ScriptedNativeAds::load()
     loadWaiting_ = true;
 }
 
+void ScriptedNativeAds::show(const std::array<int, 4>& rect)
+{
+    record("show", {std::to_string(rect[0]), std::to_string(rect[1]), std::to_string(rect[2]),
+                    std::to_string(rect[3])});
+}
+
+void ScriptedNativeAds::hide()
+{
+    record("hide");
+}
+
 void ScriptedNativeAds::answerNativeLoaded()
 {
     if (!loadWaiting_) {

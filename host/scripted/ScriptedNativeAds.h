@@ -1,6 +1,7 @@
 // Native ads for tests and scripted runs: a load waits for
 // answerNativeLoaded; an answer given while no load waits is kept for the
-// next load. In NotReady mode loads are recorded and never report.
+// next load. In NotReady mode loads are recorded and never report. Shows
+// and hides are only recorded: a scripted run draws no ad.
 #pragma once
 
 #include "host/NativeAds.h"
@@ -14,6 +15,8 @@ public:
 
     void init(const std::string& appId) override;
     void load() override;
+    void show(const std::array<int, 4>& rect) override;
+    void hide() override;
 
     void answerNativeLoaded();
     bool loadWaiting() const { return loadWaiting_; }

@@ -9,8 +9,9 @@
 //
 // Each run is a child process of this test (fork, then the program's own
 // entry), so that the test can install the save hooks in it. By default a
-// sample of the saves of each scenario is covered (most writes of a frame
-// that saves more than one file, where a kill can tear a step apart);
+// sample of the saves of each scenario is covered: every frame that saves
+// more than one file (where a kill can tear a step apart), killed just after
+// its first save, and an even spread over the other kills;
 // AMBREVALE_CRASH_ALL=1 covers every save.
 #include "app/CommandLine.h"
 #include "app/Program.h"
@@ -48,8 +49,10 @@ const fs::path kAssets = fs::path(AMBREVALE_BINARY_DIR) / "assets";
 constexpr const char* kStart = "1767225600";
 constexpr int kKilled = 86;
 // Kill points per scenario in the default sample (each is one kill and one
-// restart, about a second of the debug build).
+// restart, about a second of the debug build), and the fewest of them spread
+// over the saves when the frames that save several files take most of it.
 constexpr size_t kSampledPoints = 14;
+constexpr size_t kSpreadPoints = 4;
 
 const std::vector<std::string> kMaps = {"CV_data_main", "CV_data_sub", "CV_data_game"};
 // The keys that carry what was earned, spent or reached.
@@ -266,18 +269,19 @@ void CrashAtEverySave::sweep()
     for (size_t k = 1; k <= run.size(); ++k)
         for (bool renamed : {false, true})
             points.push_back({k, renamed});
+    // The frames that save several files, each by the kill just after its
+    // first save: what is owed or paid is on disk, the rest of the step not.
+    std::vector<std::pair<size_t, bool>> tearing;
+    for (size_t k = 1; k < run.size(); ++k)
+        if (!frameEnds(k) && (k == 1 || frameEnds(k - 1))) tearing.push_back({k, true});
     const char* all = std::getenv("AMBREVALE_CRASH_ALL");
     if (!(all && std::string(all) == "1") && points.size() > kSampledPoints) {
-        // Kills inside a frame that saves several files first, then an even
-        // spread over the rest.
-        std::vector<std::pair<size_t, bool>> inside, rest, chosen;
-        for (const auto& p : points) {
-            const size_t j = p.second ? p.first : p.first - 1;
-            (frameEnds(j) ? rest : inside).push_back(p);
-        }
-        for (size_t i = 0; i < inside.size() && chosen.size() < kSampledPoints / 2; ++i)
-            chosen.push_back(inside[i * inside.size() / std::min(inside.size(), kSampledPoints / 2)]);
-        const size_t room = kSampledPoints - chosen.size();
+        // Every frame that saves several files, then an even spread over the
+        // other kills up to the sample's size (and at least a few of them).
+        std::vector<std::pair<size_t, bool>> rest, chosen = tearing;
+        for (const auto& p : points)
+            if (std::find(tearing.begin(), tearing.end(), p) == tearing.end()) rest.push_back(p);
+        const size_t room = std::max(kSampledPoints - std::min(kSampledPoints, chosen.size()), kSpreadPoints);
         for (size_t i = 0; i < room && i < rest.size(); ++i)
             chosen.push_back(rest[i * rest.size() / std::min(rest.size(), room)]);
         std::sort(chosen.begin(), chosen.end());
@@ -360,9 +364,10 @@ void CrashAtEverySave::sweep()
             << "after the restart: " << describe(now) << "\nthe run went through:" << seen;
         ++covered;
     }
-    std::printf(
-        "[ crash ] %s: %zu saves, %d kill points covered%s\n", GetParam().c_str(), run.size(), covered,
-        static_cast<size_t>(covered) < 2 * run.size() ? " (a sample; AMBREVALE_CRASH_ALL=1 for all)" : "");
+    std::printf("[ crash ] %s: %zu saves, %zu frames saving several files, %d kill points covered%s\n",
+                GetParam().c_str(), run.size(), tearing.size(), covered,
+                static_cast<size_t>(covered) < 2 * run.size() ? " (a sample; AMBREVALE_CRASH_ALL=1 for all)"
+                                                              : "");
 }
 
 TEST_P(CrashAtEverySave, LeavesAStateTheRunWentThrough)

@@ -1,5 +1,6 @@
 // The desktop's stand-in ad and reminder overlays, driven on the headless
 // backend's virtual clock.
+#include "app/NativeAdCard.h"
 #include "app/NotificationBanner.h"
 #include "app/SampleApplication.h"
 #include "app/SampleScene.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -92,6 +94,30 @@ TEST_F(DesktopOverlaysTest, AReminderShowsForAFewSecondsWithoutBlocking)
     EXPECT_TRUE(banner.isShowing());
     backend.runSeconds(1);
     EXPECT_FALSE(banner.isShowing());
+    EXPECT_TRUE(engine::Director::getInstance()->getOverlays().empty());
+}
+
+TEST_F(DesktopOverlaysTest, TheNativeAdCardIsDrawnInItsRectangleOnly)
+{
+    app::NativeAdCard card;
+    const std::array<int, 4> rect{80, 939, 919, 517}; // the result popups' place on 1080 x 1920
+    card.present(rect);
+    ASSERT_TRUE(card.isShowing());
+    backend.runFrame();
+    const engine::Image shot = backend.capture();
+    ASSERT_EQ(shot.width, 1080);
+    if (const char* keep = std::getenv("AMBREVALE_KEEP_SHOTS")) backend.saveScreenshot(keep);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = shot.pixel(x, y);
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const std::array<int, 3> plum{91, 58, 94};
+    EXPECT_EQ(at(rect[0] + 2, rect[1] + rect[3] / 2), plum) << "the card's left edge";
+    EXPECT_EQ(at(rect[0] + rect[2] - 3, rect[1] + 2), plum) << "its top right corner";
+    EXPECT_NE(at(rect[0] - 6, rect[1] + rect[3] / 2), plum) << "nothing left of it";
+    EXPECT_NE(at(rect[0] + rect[2] / 2, rect[1] + rect[3] + 6), plum) << "nothing under it";
+    card.dismiss();
+    EXPECT_FALSE(card.isShowing());
     EXPECT_TRUE(engine::Director::getInstance()->getOverlays().empty());
 }
 

@@ -163,8 +163,11 @@ TEST_F(ArtBuild, LooseFilesHaveTheirLayoutSizes)
         {"splash_davrosk.png", {1002, 1336}}, {"loading00_zhs.png", {1002, 1630}},
         {"title-and_zhs.png", {1002, 1336}},  {"popup_s.png", {700, 400}},
         {"popup_m.png", {734, 740}},          {"popup_l.png", {734, 1300}},
-        {"popup_m_item.png", {734, 740}},     {"popup_m_clear.png", {734, 740}},
-        {"pop_M_login.png", {734, 740}},      {"pop_M_login2.png", {734, 740}},
+        {"popup_m_item.png", {734, 740}},     {"popup_m_clear_en.png", {734, 740}},
+        {"pop_M_login_en.png", {734, 740}},   {"pop_M_login2_en.png", {734, 740}},
+        {"popup_m_unlock.png", {734, 740}},   {"popup_l_lang.png", {734, 1300}},
+        // A tab over the popup's top edge: 60 taller than the popup.
+        {"popup_m_cloud_en.png", {734, 800}}, {"popup_m_get_en.png", {734, 800}},
         {"main_ui_gage_EXP2.png", {648, 66}}, {"bg_main_01_back.png", {1002, 1630}},
         {"bg_main_01_front.png", {1002, 1630}}, {"bg_story_01.png", {1002, 1630}},
         {"story_image01.png", {750, 500}},    {"end_04.png", {1002, 1630}},
@@ -199,7 +202,8 @@ TEST_F(ArtBuild, PicturesSwappedIntoOneSpriteShareOneSize)
     same({"title-tall-x_jp.png", "title-tall-x_en.png", "title-tall-x_zhs.png", "title-tall-x_zht.png",
           "title-tall-x_kr.png"},
          loose);
-    for (const char* base : {"loading00", "privacypolicy"})
+    for (const char* base : {"loading00", "privacypolicy", "pop_M_login", "pop_M_login2", "popup_m_clear",
+                             "popup_m_cloud", "popup_m_get"})
         same({std::string(base) + "_jp.png", std::string(base) + "_en.png", std::string(base) + "_zhs.png",
               std::string(base) + "_zht.png", std::string(base) + "_kr.png"},
              loose);

@@ -260,8 +260,10 @@ std::map<std::string, std::function<std::vector<std::string>()>> patterns()
     };
 }
 
-// Name tails ("_zhs.png") that the code joins to stems: the title pictures.
-const std::vector<std::string> kTailStems = {"title-and", "title-tall-x"};
+// Name tails ("_zhs.png") that the code joins to stems: the title pictures
+// and the popup overlays whose title ribbons hold words.
+const std::vector<std::string> kTailStems = {"title-and",     "title-tall-x",  "pop_M_login", "pop_M_login2",
+                                             "popup_m_clear", "popup_m_cloud", "popup_m_get"};
 
 // Names the code reaches only behind a switch that is off in this build. The
 // test also checks that the switch is still off: turning it on makes the

@@ -130,4 +130,27 @@ TEST_F(CloudPopupsTest, QuestionModesAndWhatTheirAnswersClose)
     }
 }
 
+TEST_F(CloudPopupsTest, TheTitleRibbonIsDrawnInThePlayersLanguage)
+{
+    auto overlayOf = [](MMBasePopup* pop) {
+        for (engine::Node* child : pop->getPopup()->getChildren())
+            if (child->getDumpPicture().rfind("popup_m_cloud", 0) == 0) return child->getDumpPicture();
+        return std::string();
+    };
+    const std::pair<int, const char*> cases[] = {
+        {1, "popup_m_cloud_en.png"}, {4, "popup_m_cloud_kr.png"},
+        {0, "popup_m_cloud_jp.png"}, {-1, "popup_m_cloud_zhs.png"}, // no choice yet: the build's language
+        {5, "popup_m_cloud_en.png"},                                // switched off: English, as the tables
+    };
+    for (const auto& [language, picture] : cases) {
+        SCOPED_TRACE(language);
+        dm().setLanguage(language);
+        auto menu = testsupport::make<ICloudPop>();
+        auto notice = testsupport::make<ICloudErrorPop>();
+        ASSERT_TRUE(menu && notice);
+        EXPECT_EQ(overlayOf(menu.get()), picture);
+        EXPECT_EQ(overlayOf(notice.get()), picture);
+    }
+}
+
 } // namespace

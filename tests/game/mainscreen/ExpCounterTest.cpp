@@ -75,6 +75,9 @@ TEST_F(ExpCounterTest, AdditionReportsTheMarkItReached)
         {1000, 5, 30, 480, true, 510, 2},   // special food passing the half
         {1000, 5, 30, 100, true, 130, 1},   // special food below the mark
         {1000, 5, 30, 990, true, 1000, 3},  // 990 + 30 fills
+        {1000, 5, 30, 995, false, 1000, 3}, // food that fills it exactly
+        {1000, 5, 30, 970, true, 1000, 3},  // special food that fills it exactly
+        {999, 5, 30, 994, false, 999, 3},   // an odd capacity, filled exactly
         {1000, 5, 30, 998, false, 1000, 3}, // capped at the capacity
         {1000, 5, 30, 1000, false, 1000, 3} // a full gauge reports full again
     };

@@ -287,8 +287,11 @@ TEST_F(SpecialFoodTest, ClosedOrMissingVideoGivesNothing)
     ASSERT_EQ(engine::MessageBox::shown().size(), 1u);
     EXPECT_TRUE(offer(ExpLRecoverPop::TAG_MOVIE)->isEnabled());
 
+    engine::MessageBox::closeAll(); // the player dismisses the message
     video().setVideoReady(true);
     pressOffer(ExpLRecoverPop::TAG_MOVIE);
+    ASSERT_TRUE(controller->moviePending) << "the video was not started";
+    ASSERT_TRUE(video().showWaiting());
     video().answerVideo(host::VideoAnswer::Cancel);
     runFrames(2);
     EXPECT_EQ(stock(), 0);
