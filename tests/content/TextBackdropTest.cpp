@@ -55,9 +55,9 @@ TEST(TextBackdrop, FixedColourLinesStandApartFromThePictureUnderThem)
          "bonus popup, its first white line"},
         {"assets/popup_m_item.png", COLOR_POPUP_ITEM_TEXT, kCard, 566, 25, 250, false,
          "bonus popup, its second white line"},
-        {"art/png/tex_ui_bonus/bonustime.png", COLOR_BONUS_COUNTDOWN_POP_TEXT, kCard, 115, 24, 190, true,
+        {"art/png/tex_ui_bonus/bonustime.png", COLOR_BONUS_COUNTDOWN_POP_TEXT, kCard, 115, 24, 205, true,
          "bonus frame, its first line"},
-        {"art/png/tex_ui_bonus/bonustime.png", COLOR_BONUS_COUNTDOWN_POP_TEXT, kCard, 65, 24, 190, true,
+        {"art/png/tex_ui_bonus/bonustime.png", COLOR_BONUS_COUNTDOWN_POP_TEXT, kCard, 65, 24, 205, true,
          "bonus frame, its second line"},
     };
     for (const Line& l : lines) {
