@@ -20,14 +20,13 @@ bool LeadClearPopup::init()
     Sprite* picture = setPopup(IMG_POPUP, false, SHOW_TYPE_SCALE, 0);
     if (!picture) return true;
     const float cx = picture->getContentSize().width / 2;
-    const std::string title = ParamLoader::getParamText(TEXT_BUTTON);
-    if (auto close = MMUI::createButtonLarge(Vec2(cx, CLOSE_Y), title)) {
+    if (auto close = MMUI::createButtonLarge(Vec2(cx, CLOSE_Y), ParamLoader::getParamText(TEXT_CLOSE))) {
         MMUI::addButtonTouchHandler(close.get(), [this](Ref*) {
             if (!isClosing()) startClosePopup(0);
         });
         picture->addChild(close, Z_MENU, TAG_CLOSE);
     }
-    if (auto store = MMUI::createButtonLarge(Vec2(cx, STORE_Y), title)) {
+    if (auto store = MMUI::createButtonLarge(Vec2(cx, STORE_Y), ParamLoader::getParamText(TEXT_STORE))) {
         MMUI::addButtonTouchHandler(store.get(),
                                     [](Ref*) { NativeExt::NativeLink::launchUrl(URL_ANDROID_STORE); });
         picture->addChild(store, Z_MENU, TAG_STORE);

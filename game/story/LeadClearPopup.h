@@ -35,9 +35,11 @@ public:
     static constexpr float TEXT_H = 230.0f;
     static constexpr float TEXT_SIZE = 30.0f;
 
-    // Lines of the text table; the close button shares the store button's title.
+    // Lines of the text table. The close button says "later" (the review
+    // popup's line), so that the two buttons do not read alike.
     static constexpr int TEXT_BALLOON = 45;
-    static constexpr int TEXT_BUTTON = 46;
+    static constexpr int TEXT_CLOSE = 21;
+    static constexpr int TEXT_STORE = 46;
 
     LeadClearPopup();
     ~LeadClearPopup() override;

@@ -5,15 +5,18 @@
 #include "game/story/EndingController.h"
 
 #include "game/frame/GameConst.h"
+#include "game/frame/ParamLoader.h"
 #include "game/frame/TransScenes.h"
 #include "game/mainscreen/MainLayer.h"
 #include "game/rewards/NadeNadePop.h"
 #include "game/story/ClearGetPop.h"
+#include "game/story/LeadClearPopup.h"
 #include "game/story/StoryController.h"
 #include "game/story/StoryText.h"
 
 #include "engine/io/Plist.h"
 #include "engine/text/Label.h"
+#include "engine/ui/Button.h"
 
 #include "tests/support/GameFixture.h"
 
@@ -297,6 +300,21 @@ TEST_F(EndingControllerTest, TheMainScreenHandsAFullExtraStageToItsEnding)
     EXPECT_EQ(ending->endingNo, 2);
     EXPECT_NE(ending->getChildByTag(EndingController::TAG_STORY), nullptr) << "the ending story plays";
     EXPECT_EQ(plays(BGM_ENDINGS[1]), 1);
+}
+
+// The after-ending popup's two buttons do different things, so they read
+// differently: the upper one lets the player go, the lower one opens the store.
+TEST_F(EndingControllerTest, TheLeadToClearPopupsButtonsReadApart)
+{
+    auto pop = testsupport::make<LeadClearPopup>();
+    ASSERT_TRUE(pop);
+    auto* close = dynamic_cast<Button*>(pop->getPopup()->getChildByTag(LeadClearPopup::TAG_CLOSE));
+    auto* store = dynamic_cast<Button*>(pop->getPopup()->getChildByTag(LeadClearPopup::TAG_STORE));
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(close->getTitleText(), ParamLoader::getParamText(21));
+    EXPECT_EQ(store->getTitleText(), ParamLoader::getParamText(46));
+    EXPECT_NE(close->getTitleText(), store->getTitleText());
 }
 
 } // namespace
