@@ -490,12 +490,26 @@ const std::vector<SizeRule> kSizes = {
 struct SameSize {
     const char* name;
     const char* as;
+    // Laid from the card's lower-left corner, so it may rise above the card
+    // (a title tab over its top edge): only the width must agree.
+    bool mayRise = false;
 };
-const std::vector<SameSize> kSameSizes = {
-    {"pop_talk02.png", "pop_talk01.png"}, {"main_ui_gage_EXP2.png", "main_ui_gage_EXP.png"},
-    {"pop_M_login.png", "popup_m.png"},   {"pop_M_login2.png", "popup_m.png"},
-    {"popup_m_cloud.png", "popup_m.png"},
-};
+// The overlays that hold words are drawn once for each language.
+std::vector<SameSize> sameSizes()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (const char* base : {"pop_M_login", "pop_M_login2", "popup_m_cloud"})
+            for (const char* lang : {"jp", "en", "zhs", "zht", "kr"})
+                v.push_back(std::string(base) + "_" + lang + ".png");
+        return v;
+    }();
+    std::vector<SameSize> rows = {{"pop_talk02.png", "pop_talk01.png"},
+                                  {"main_ui_gage_EXP2.png", "main_ui_gage_EXP.png"}};
+    for (const auto& n : names)
+        rows.push_back({n.c_str(), "popup_m.png", n.rfind("popup_m_cloud", 0) == 0});
+    return rows;
+}
 
 // Points of a picture that must be transparent, in the picture's own
 // coordinates (origin bottom-left, as the screens place things); a negative
@@ -541,13 +555,14 @@ TEST_F(AssetAudit, PicturesHaveTheSizesAndShapesTheirScreensLayOut)
                 (r.maxW ? std::to_string(r.maxW) : "") + " x " + std::to_string(r.minH) + "..." +
                 (r.maxH ? std::to_string(r.maxH) : "");
     }
-    for (const auto& r : kSameSizes) {
+    for (const auto& r : sameSizes()) {
         const auto image = builtPicture(r.name), under = builtPicture(r.as);
         if (!image || !under) {
             ADD_FAILURE() << r.name << " or " << r.as << " is not built";
             continue;
         }
-        if (image->width != under->width || image->height != under->height)
+        if (image->width != under->width ||
+            (r.mayRise ? image->height < under->height : image->height != under->height))
             found[std::string(r.name) + "\tsize\tas " + r.as] =
                 "is " + sizeText(*image) + ", " + r.as + " is " + sizeText(*under);
     }
