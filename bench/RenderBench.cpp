@@ -109,8 +109,8 @@ void BM_PixmanRenderDamagedFrame(benchmark::State& state)
         if (moving) {
             const float x = 500 + float(frame++ % 20);
             now.addQuad(atlas, Rect(0, 0, 128, 128),
-                        AffineTransform::translation(x, 700) * AffineTransform::scaling(0.3f, 0.3f), Size(128, 128),
-                        {255, 255, 255, 255});
+                        AffineTransform::translation(x, 700) * AffineTransform::scaling(0.3f, 0.3f),
+                        Size(128, 128), {255, 255, 255, 255});
         }
         const std::vector<PixelRect> rects = damage.update(now.commands(), renderer);
         renderer.clear({0, 0, 0, 255}, &rects);

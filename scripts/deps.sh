@@ -6,7 +6,7 @@ AMBREVALE_PACKAGES=(
   libx11-dev libpugixml-dev zlib1g-dev libpixman-1-dev libpng-dev libfontconfig-dev libfreetype-dev fonts-noto-cjk
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev librsvg2-bin lame
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xdotool
 )
 

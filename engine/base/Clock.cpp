@@ -33,8 +33,10 @@ public:
     ~ZoneScope()
     {
         if (changed_) {
-            if (hadOld_) setenv("TZ", old_.c_str(), 1);
-            else unsetenv("TZ");
+            if (hadOld_)
+                setenv("TZ", old_.c_str(), 1);
+            else
+                unsetenv("TZ");
             tzset();
         }
     }
@@ -107,17 +109,24 @@ void Clock::advance(double dt)
 
 void Clock::shiftWall(double seconds)
 {
-    if (virtual_) virtualWall_ += seconds;
-    else wallOffset_ += seconds;
+    if (virtual_)
+        virtualWall_ += seconds;
+    else
+        wallOffset_ += seconds;
 }
 
 void Clock::setWall(double epochSeconds)
 {
-    if (virtual_) virtualWall_ = epochSeconds;
-    else wallOffset_ = epochSeconds - systemWall();
+    if (virtual_)
+        virtualWall_ = epochSeconds;
+    else
+        wallOffset_ = epochSeconds - systemWall();
 }
 
-void Clock::setZone(const std::string& zone) { zone_ = zone; }
+void Clock::setZone(const std::string& zone)
+{
+    zone_ = zone;
+}
 
 LocalTime Clock::localTime(int64_t epochSeconds) const
 {

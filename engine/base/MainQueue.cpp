@@ -22,7 +22,8 @@ size_t MainQueue::drain()
         std::lock_guard<std::mutex> lock(mutex_);
         batch.swap(items_);
     }
-    for (auto& fn : batch) fn();
+    for (auto& fn : batch)
+        fn();
     return batch.size();
 }
 

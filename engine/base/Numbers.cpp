@@ -12,7 +12,8 @@ namespace {
 std::string_view skipSpace(std::string_view t)
 {
     size_t i = 0;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r'))
+        ++i;
     return t.substr(i);
 }
 

@@ -30,8 +30,7 @@ private:
 // Holds one reference. The base pointer is kept beside the typed one, so a
 // RefPtr member of a forward-declared class can be destroyed where that class
 // is incomplete (the root scene holds its services that way).
-template <class T>
-class RefPtr {
+template <class T> class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
@@ -48,10 +47,7 @@ public:
         o.p_ = nullptr;
         o.r_ = nullptr;
     }
-    template <class U>
-    RefPtr(const RefPtr<U>& o) : RefPtr(static_cast<T*>(o.get()))
-    {
-    }
+    template <class U> RefPtr(const RefPtr<U>& o) : RefPtr(static_cast<T*>(o.get())) {}
     ~RefPtr()
     {
         if (r_) r_->release();
@@ -78,8 +74,7 @@ private:
 // The two-step build shared by every engine and game object: allocate without
 // throwing, then init(args...). A failed init gives an empty pointer and the
 // object is destroyed.
-template <class T, class... Args>
-RefPtr<T> makeRef(Args&&... args)
+template <class T, class... Args> RefPtr<T> makeRef(Args&&... args)
 {
     RefPtr<T> p(new (std::nothrow) T());
     if (!p || !p->init(std::forward<Args>(args)...)) return {};

@@ -15,7 +15,10 @@ struct Image {
 
     bool empty() const { return width <= 0 || height <= 0; }
     uint8_t* pixel(int x, int y) { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
-    const uint8_t* pixel(int x, int y) const { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
+    const uint8_t* pixel(int x, int y) const
+    {
+        return rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+    }
 
     static Image filled(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // The magenta checker shown for a missing picture.

@@ -135,7 +135,8 @@ public:
     using ScheduleCallback = std::function<void(float)>;
     void schedule(const ScheduleCallback& cb, const std::string& key);                 // every frame
     void schedule(const ScheduleCallback& cb, float interval, const std::string& key); // every interval
-    void schedule(const ScheduleCallback& cb, float interval, unsigned repeat, float delay, const std::string& key);
+    void schedule(const ScheduleCallback& cb, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void scheduleOnce(const ScheduleCallback& cb, float delay, const std::string& key);
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();

@@ -101,8 +101,9 @@ void StoryImage::setSE()
 {
     // The jingle is the stage table's entry for the picture number; a
     // picture beyond the table's stages has none.
-    const std::string name =
-        imageNo >= 1 && imageNo <= MAX_STAGE ? ParamLoader::getStageParam(kKindJingle, imageNo) : std::string();
+    const std::string name = imageNo >= 1 && imageNo <= MAX_STAGE
+                                 ? ParamLoader::getStageParam(kKindJingle, imageNo)
+                                 : std::string();
     seName = name.empty() ? std::string() : name + ".mp3";
 }
 

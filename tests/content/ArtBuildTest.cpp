@@ -27,8 +27,8 @@ const fs::path kSource = AMBREVALE_SOURCE_DIR;
 const fs::path kAssets = fs::path(AMBREVALE_BINARY_DIR) / "assets";
 
 const std::vector<std::string> kAtlases = {
-    "tex_chara_esa",   "tex_ui_main", "tex_ui_bonus",      "tex_ui_other",      "tex_ui_promo",
-    "tex_ui_dress",    "tex_ui_gacha", "chara_story",      "tex_chara_mini01",  "tex_chara_story-1",
+    "tex_chara_esa",     "tex_ui_main",       "tex_ui_bonus",     "tex_ui_other",     "tex_ui_promo",
+    "tex_ui_dress",      "tex_ui_gacha",      "chara_story",      "tex_chara_mini01", "tex_chara_story-1",
     "tex_chara_story-2", "tex_chara_story-3", "tex_chara_story-4"};
 
 const engine::AtlasContainer::Key kKey = {ART_TEST_TEP1, ART_TEST_TEP2, ART_TEST_TEP3, ART_TEST_TEP4};
@@ -38,7 +38,10 @@ struct Size {
     bool operator==(const Size& o) const { return w == o.w && h == o.h; }
 };
 
-void PrintTo(const Size& s, std::ostream* os) { *os << s.w << "x" << s.h; }
+void PrintTo(const Size& s, std::ostream* os)
+{
+    *os << s.w << "x" << s.h;
+}
 
 std::vector<uint8_t> readBytes(const fs::path& p)
 {
@@ -74,7 +77,8 @@ protected:
             for (const auto& [name, value] : list->at("frames").asValueMap()) {
                 Frame f{atlas, 0, 0, 0, 0, {}};
                 const std::string rect = value.asValueMap().at("frame").asString();
-                if (std::sscanf(rect.c_str(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h) != 4) f.w = f.h = 0;
+                if (std::sscanf(rect.c_str(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h) != 4)
+                    f.w = f.h = 0;
                 const auto& entry = value.asValueMap();
                 auto source = entry.find("sourceSize");
                 if (source == entry.end() ||
@@ -111,7 +115,8 @@ std::vector<std::string> tableLines(const std::string& name)
 {
     std::ifstream in(kSource / "assets" / "tables" / name);
     std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);) out.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
     return out;
 }
 
@@ -119,7 +124,8 @@ std::vector<std::string> cells(const std::string& line)
 {
     std::vector<std::string> out;
     std::stringstream s(line);
-    for (std::string c; std::getline(s, c, '\t');) out.push_back(c);
+    for (std::string c; std::getline(s, c, '\t');)
+        out.push_back(c);
     return out;
 }
 
@@ -154,26 +160,39 @@ TEST_F(ArtBuild, EveryAtlasOpensWithTheBuildKeyAndItsFramesFit)
 TEST_F(ArtBuild, FrameNamesAreUniqueAndNoLooseFileShadowsAFrame)
 {
     EXPECT_TRUE(duplicates_.empty()) << duplicates_.front();
-    for (const auto& [name, f] : frames_) EXPECT_FALSE(fs::exists(kAssets / name)) << name << " from " << f.atlas;
+    for (const auto& [name, f] : frames_)
+        EXPECT_FALSE(fs::exists(kAssets / name)) << name << " from " << f.atlas;
 }
 
 TEST_F(ArtBuild, LooseFilesHaveTheirLayoutSizes)
 {
     const std::vector<std::pair<std::string, Size>> cases = {
-        {"splash_davrosk.png", {1002, 1336}}, {"loading00_zhs.png", {1002, 1630}},
-        {"title-and_zhs.png", {1002, 1336}},  {"popup_s.png", {700, 400}},
-        {"popup_m.png", {734, 740}},          {"popup_l.png", {734, 1300}},
-        {"popup_m_item.png", {734, 740}},     {"popup_m_clear_en.png", {734, 740}},
-        {"pop_M_login_en.png", {734, 740}},   {"pop_M_login2_en.png", {734, 740}},
-        {"popup_m_unlock.png", {734, 740}},   {"popup_l_lang.png", {734, 1300}},
+        {"splash_davrosk.png", {1002, 1336}},
+        {"loading00_zhs.png", {1002, 1630}},
+        {"title-and_zhs.png", {1002, 1336}},
+        {"popup_s.png", {700, 400}},
+        {"popup_m.png", {734, 740}},
+        {"popup_l.png", {734, 1300}},
+        {"popup_m_item.png", {734, 740}},
+        {"popup_m_clear_en.png", {734, 740}},
+        {"pop_M_login_en.png", {734, 740}},
+        {"pop_M_login2_en.png", {734, 740}},
+        {"popup_m_unlock.png", {734, 740}},
+        {"popup_l_lang.png", {734, 1300}},
         // A tab over the popup's top edge: 60 taller than the popup.
-        {"popup_m_cloud_en.png", {734, 800}}, {"popup_m_get_en.png", {734, 800}},
-        {"main_ui_gage_EXP2.png", {648, 66}}, {"bg_main_01_back.png", {1002, 1630}},
-        {"bg_main_01_front.png", {1002, 1630}}, {"bg_story_01.png", {1002, 1630}},
-        {"story_image01.png", {750, 500}},    {"end_04.png", {1002, 1630}},
-        {"help_05.png", {720, 1140}},         {"privacypolicy_zhs.png", {260, 56}},
+        {"popup_m_cloud_en.png", {734, 800}},
+        {"popup_m_get_en.png", {734, 800}},
+        {"main_ui_gage_EXP2.png", {648, 66}},
+        {"bg_main_01_back.png", {1002, 1630}},
+        {"bg_main_01_front.png", {1002, 1630}},
+        {"bg_story_01.png", {1002, 1630}},
+        {"story_image01.png", {750, 500}},
+        {"end_04.png", {1002, 1630}},
+        {"help_05.png", {720, 1140}},
+        {"privacypolicy_zhs.png", {260, 56}},
     };
-    for (const auto& [name, size] : cases) EXPECT_EQ(pngSize(kAssets / name), size) << name;
+    for (const auto& [name, size] : cases)
+        EXPECT_EQ(pngSize(kAssets / name), size) << name;
     EXPECT_EQ(frameSize("main_ui_gage_EXP.png"), (Size{648, 66}));
     // The talk window's foot is at the screen's foot: no taller than the room below its place.
     EXPECT_EQ(frameSize("pop_talk01.png"), (Size{708, 412}));
@@ -185,19 +204,22 @@ TEST_F(ArtBuild, PicturesSwappedIntoOneSpriteShareOneSize)
     auto same = [](const std::vector<std::string>& names, auto sizeOf) {
         const Size first = sizeOf(names.front());
         EXPECT_NE(first, Size{}) << names.front();
-        for (const auto& n : names) EXPECT_EQ(sizeOf(n), first) << n << " vs " << names.front();
+        for (const auto& n : names)
+            EXPECT_EQ(sizeOf(n), first) << n << " vs " << names.front();
     };
     auto loose = [](const std::string& n) { return pngSize(kAssets / n); };
     auto frame = [](const std::string& n) { return frameSize(n); };
     auto series = [](const std::string& pre, const std::string& post, int from, int to) {
         std::vector<std::string> out;
-        for (int i = from; i <= to; ++i) out.push_back(pre + two(i) + post);
+        for (int i = from; i <= to; ++i)
+            out.push_back(pre + two(i) + post);
         return out;
     };
     same(series("bg_main_", "_back.png", 1, 11), loose);
     same(series("bg_main_", "_front.png", 1, 11), loose);
     same(series("story_image", ".png", 1, 11), loose);
-    same({"title-and_jp.png", "title-and_en.png", "title-and_zhs.png", "title-and_zht.png", "title-and_kr.png"},
+    same({"title-and_jp.png", "title-and_en.png", "title-and_zhs.png", "title-and_zht.png",
+          "title-and_kr.png"},
          loose);
     same({"title-tall-x_jp.png", "title-tall-x_en.png", "title-tall-x_zhs.png", "title-tall-x_zht.png",
           "title-tall-x_kr.png"},
@@ -214,8 +236,8 @@ TEST_F(ArtBuild, PicturesSwappedIntoOneSpriteShareOneSize)
           "main_ui_gacha_red.png"},
          frame);
     same(series("mai_ui_lock_", ".png", 1, 5), frame);
-    same({"ad_chara_01_1.png", "ad_chara_01_2.png", "ad_chara_01_3.png", "ad_chara_01_4.png", "ad_chara_01_5.png",
-          "ad_chara_01_6.png", "ad_chara_01_7.png", "ad_chara_01_8.png"},
+    same({"ad_chara_01_1.png", "ad_chara_01_2.png", "ad_chara_01_3.png", "ad_chara_01_4.png",
+          "ad_chara_01_5.png", "ad_chara_01_6.png", "ad_chara_01_7.png", "ad_chara_01_8.png"},
          frame);
     same({"gacha_body01.png", "gacha_hat01.png", "gacha_hat02.png", "gacha_rose01.png", "gacha_rose02.png",
           "gacha_rose03.png"},
@@ -235,8 +257,10 @@ TEST_F(ArtBuild, EveryPictureTheTablesNameIsBuilt)
     const auto stage = tableLines("db_stage_param");
     ASSERT_EQ(stage.size(), 285u);
     for (int s = 1; s <= 11; ++s) {
-        for (int kind : {0, 1, 15}) EXPECT_NE(pngSize(kAssets / (stage[kind * 15 + s - 1] + ".png")), Size{}) << s;
-        for (int kind : {2, 3, 4, 7}) EXPECT_TRUE(hasFrame(stage[kind * 15 + s - 1] + ".png")) << s << "/" << kind;
+        for (int kind : {0, 1, 15})
+            EXPECT_NE(pngSize(kAssets / (stage[kind * 15 + s - 1] + ".png")), Size{}) << s;
+        for (int kind : {2, 3, 4, 7})
+            EXPECT_TRUE(hasFrame(stage[kind * 15 + s - 1] + ".png")) << s << "/" << kind;
         const int faces = std::stoi(stage[6 * 15 + s - 1]);
         for (int n = 1; n <= faces; ++n)
             EXPECT_TRUE(hasFrame(stage[5 * 15 + s - 1] + "_" + std::to_string(n) + ".png")) << s;
@@ -270,7 +294,8 @@ TEST_F(ArtBuild, EveryPictureTheTablesNameIsBuilt)
         needBody(c[4]);
         needFace(c[5]);
     }
-    for (const char* face : {"ab_01", "ab_03", "ab_11"}) needFace(face);
+    for (const char* face : {"ab_01", "ab_03", "ab_11"})
+        needFace(face);
     needBody("ab_01_a");
 
     const size_t outfits = tableLines("db_dress_param").size();
@@ -280,7 +305,8 @@ TEST_F(ArtBuild, EveryPictureTheTablesNameIsBuilt)
         for (const auto& v : variants)
             EXPECT_TRUE(hasFrame("chara_story_body_ab_" + v + "_dress" + two(int(d)) + ".png")) << v << d;
     }
-    for (int n : images) EXPECT_NE(pngSize(kAssets / ("story_image" + two(n) + ".png")), Size{}) << n;
+    for (int n : images)
+        EXPECT_NE(pngSize(kAssets / ("story_image" + two(n) + ".png")), Size{}) << n;
 }
 
 } // namespace

@@ -16,10 +16,17 @@ TEST(Numbers, LenientParsingTable)
         const char* text;
         int expected;
     } cases[] = {
-        {"42", 42}, {"  -7x", -7}, {"abc", 0}, {"", 0}, {"+3", 3},
-        {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}, {"12.9", 12},
+        {"42", 42},
+        {"  -7x", -7},
+        {"abc", 0},
+        {"", 0},
+        {"+3", 3},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"12.9", 12},
     };
-    for (const auto& c : cases) EXPECT_EQ(parseInt(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(parseInt(c.text), c.expected) << c.text;
     EXPECT_DOUBLE_EQ(parseDouble("9999999999.000000"), 9999999999.0);
     EXPECT_DOUBLE_EQ(parseDouble("x1"), 0.0);
 }

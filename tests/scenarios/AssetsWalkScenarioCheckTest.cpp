@@ -15,7 +15,10 @@ namespace {
 using nlohmann::json;
 using testsupport::scenarioDir;
 
-json load(const std::string& name) { return testsupport::loadScenarioDump(name); }
+json load(const std::string& name)
+{
+    return testsupport::loadScenarioDump(name);
+}
 
 // Whether a node of that class is anywhere under the node.
 bool contains(const json& node, const std::string& cls)

@@ -25,7 +25,13 @@ get_filename_component(script_dir ${SCRIPT} DIRECTORY)
 foreach(line IN LISTS data_lines)
   string(REGEX REPLACE "^# data: " "" line "${line}")
   file(GLOB data_files ${script_dir}/${line}/*)
-  file(COPY ${data_files} DESTINATION ${WORK}/data)
+  # Each file is copied whatever its time: file(COPY) skips a file whose
+  # destination has the same time stamp, and in a fresh checkout a later
+  # folder's file has the same time as the earlier folder's it must replace.
+  foreach(data_file IN LISTS data_files)
+    get_filename_component(data_name ${data_file} NAME)
+    file(COPY_FILE ${data_file} ${WORK}/data/${data_name})
+  endforeach()
 endforeach()
 function(run_game script)
   execute_process(

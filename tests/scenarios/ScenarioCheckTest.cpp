@@ -20,7 +20,10 @@ using nlohmann::json;
 using testsupport::childWithTag;
 using testsupport::scenarioDir;
 
-json load(const std::string& name) { return testsupport::loadScenarioDump(name); }
+json load(const std::string& name)
+{
+    return testsupport::loadScenarioDump(name);
+}
 
 TEST(ScenarioCheck, sample)
 {

@@ -124,7 +124,8 @@ protected:
         loader->endCallback = [&ended](engine::Ref*) { ended = true; };
         root->addChild(loader);
         loader->startLoad();
-        for (int i = 0; i < 600 && !ended; ++i) runFrames(1);
+        for (int i = 0; i < 600 && !ended; ++i)
+            runFrames(1);
         root->removeChild(loader, true);
         ASSERT_TRUE(ended);
     }

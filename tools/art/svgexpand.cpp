@@ -83,7 +83,8 @@ public:
 private:
     void skipSpace()
     {
-        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_])))
+            ++pos_;
     }
     bool peek(char c)
     {
@@ -130,9 +131,11 @@ private:
             ++pos_;
             return true;
         }
-        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return number(text_.c_str() + pos_, out, true);
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.')
+            return number(text_.c_str() + pos_, out, true);
         size_t start = pos_;
-        while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
+        while (pos_ < text_.size() &&
+               (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
             ++pos_;
         if (start == pos_) return false;
         auto it = params_.find(text_.substr(start, pos_ - start));
@@ -162,7 +165,8 @@ std::string formatNumber(double v)
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.3f", std::round(v * 1000) / 1000);
     std::string s = buf;
-    while (!s.empty() && s.back() == '0') s.pop_back();
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s == "-0" ? "0" : s;
 }
@@ -201,7 +205,8 @@ struct Expander {
                 if (!expand(key.substr(1), params, sumText, depth + 1)) return false;
                 Calculator calc(sumText, params);
                 if (!calc.run(v)) {
-                    std::fprintf(stderr, "svgexpand: %s: cannot work out ${%s}\n", where.c_str(), key.c_str());
+                    std::fprintf(stderr, "svgexpand: %s: cannot work out ${%s}\n", where.c_str(),
+                                 key.c_str());
                     return false;
                 }
                 out += formatNumber(v);
@@ -211,13 +216,15 @@ struct Expander {
             if (!key.empty() && key[0] == '@') {
                 const fs::path part = partsDir / key.substr(1);
                 if (!readText(part, value)) {
-                    std::fprintf(stderr, "svgexpand: %s: cannot read part %s\n", where.c_str(), part.string().c_str());
+                    std::fprintf(stderr, "svgexpand: %s: cannot read part %s\n", where.c_str(),
+                                 part.string().c_str());
                     return false;
                 }
             } else {
                 auto it = params.find(key);
                 if (it == params.end()) {
-                    std::fprintf(stderr, "svgexpand: %s: unknown parameter ${%s}\n", where.c_str(), key.c_str());
+                    std::fprintf(stderr, "svgexpand: %s: unknown parameter ${%s}\n", where.c_str(),
+                                 key.c_str());
                     return false;
                 }
                 value = it->second;
@@ -258,7 +265,8 @@ int runTable(Expander& ex, const fs::path& source, const fs::path& table, const 
 {
     std::string text, list;
     if (!readText(source, text) || !readText(table, list)) {
-        std::fprintf(stderr, "svgexpand: cannot read %s or %s\n", source.string().c_str(), table.string().c_str());
+        std::fprintf(stderr, "svgexpand: cannot read %s or %s\n", source.string().c_str(),
+                     table.string().c_str());
         return 1;
     }
     std::istringstream lines(list);
@@ -281,7 +289,8 @@ int runTable(Expander& ex, const fs::path& source, const fs::path& table, const 
             return 1;
         }
         Params params;
-        for (size_t i = 0; i < columns.size(); ++i) params[columns[i]] = cells[i];
+        for (size_t i = 0; i < columns.size(); ++i)
+            params[columns[i]] = cells[i];
         if (params["name"].empty() || params["dest"].empty()) {
             std::fprintf(stderr, "svgexpand: %s: a row needs a name and a dest\n", here.c_str());
             return 1;

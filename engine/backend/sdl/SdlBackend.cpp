@@ -5,10 +5,10 @@
 #include "engine/backend/FrameStats.h"
 #include "engine/backend/GLView.h"
 #include "engine/backend/RunOptions.h"
-#include "engine/backend/sdl/RendererChoice.h"
-#include "engine/backend/sdl/SoftwareWindow.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/RendererChoice.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/SoftwareWindow.h"
 #include "engine/backend/sdl/X11Guard.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -115,8 +115,9 @@ bool SdlBackend::start(Application& app)
     x11Guard_ = X11Guard::install(window_, [this] { lifecycle_.background(); });
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_RendererInfo info{};
-    const bool tryGpu = forced == "gpu" ||
-                        (forced.empty() && (!probed || RendererChoice::choose("", probe).kind == RendererChoice::Kind::Gpu));
+    const bool tryGpu =
+        forced == "gpu" ||
+        (forced.empty() && (!probed || RendererChoice::choose("", probe).kind == RendererChoice::Kind::Gpu));
     if (tryGpu) {
         probe = RendererChoice::probeWindow(window_);
         if (probe.created)
