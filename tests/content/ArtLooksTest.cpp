@@ -158,10 +158,10 @@ TEST(ArtLooks, CapsulesLieWholeInsideTheirCanvas)
 
 // A story speaker stands at the left or right slot, its body picture centred there and low on
 // the screen, its face picture laid over the body from their shared lower-left corner; the talk
-// window covers the bottom of the screen. On the narrowest screen (a 9:16 phone) every body must
-// stay inside its own half, so that it is neither cut by the screen's edge nor over the other
-// speaker's face, and rise above the talk window; every face must lie on its body and show
-// whole above the window.
+// window covers the bottom of the screen. On a 9:16 phone's screen every body must stay inside
+// its own half, so that it is neither cut by the screen's edge nor over the other speaker's
+// face, and rise above the talk window; every face must lie on its body and show whole above
+// the window.
 TEST(ArtLooks, StorySpeakersStandInTheirHalfWithTheirFacesAboveTheTalkWindow)
 {
     const float screenW = GameApplication::DESIGN_HEIGHT * 9.0f / 16.0f;
