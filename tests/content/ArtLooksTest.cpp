@@ -1,11 +1,17 @@
 // Checks on how rendered pictures read on screen, beyond their sizes: an outfit is one look
 // wherever it shows, and a picture that stands free among others (a capsule in the machine's
-// glass) is whole inside its canvas, never cut square at an edge.
+// glass) is whole inside its canvas, never cut square at an edge; a story speaker stands
+// inside its half of the screen with its head above the talk window.
 
+#include "game/frame/GameApplication.h"
+#include "game/frame/GameConst.h"
+#include "game/story/StoryChara.h"
+#include "game/story/StoryText.h"
 #include "tests/support/ImageFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -47,6 +53,53 @@ double shareOf(const engine::Image& img, const uint8_t* colour)
             if (near(p, colour)) ++hits;
         }
     return opaque ? double(hits) / opaque : 0;
+}
+
+// The rendered frames whose names start with the prefix, by name.
+std::vector<std::string> framesNamed(const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const auto& dir : fs::directory_iterator(kRendered))
+        for (const auto& file : fs::directory_iterator(dir.path())) {
+            const std::string stem = file.path().stem().string();
+            if (file.path().extension() == ".png" && stem.rfind(prefix, 0) == 0) out.push_back(stem);
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The rectangle of a picture's visible pixels, in its own rows and columns (rows down).
+struct Visible {
+    int left = 0, right = -1, top = 0, bottom = -1; // inclusive
+    bool empty() const { return right < left; }
+};
+
+constexpr int kSeen = 16; // an alpha a player sees
+
+Visible visibleOf(const engine::Image& img)
+{
+    Visible v{img.width, -1, img.height, -1};
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.pixel(x, y)[3] >= kSeen) {
+                v.left = std::min(v.left, x);
+                v.right = std::max(v.right, x);
+                v.top = std::min(v.top, y);
+                v.bottom = std::max(v.bottom, y);
+            }
+    return v;
+}
+
+// The body a face picture is laid on: Elna's faces (ab_NN young woman, ab_bNN child,
+// ab_cNN girl) on her arms-down body of that age, a cast member's on their one body.
+std::string bodyOfFace(const std::string& face)
+{
+    const std::string who = face.substr(std::string("chara_story_face_").size());
+    if (who.rfind("ab_", 0) == 0) {
+        const char age = who.size() > 3 && (who[3] == 'b' || who[3] == 'c') ? who[3] : 'a';
+        return std::string("chara_story_body_ab_01_") + age;
+    }
+    return "chara_story_body_" + who.substr(0, who.find('_')) + "_01";
 }
 
 std::string two(int n)
@@ -100,5 +153,62 @@ TEST(ArtLooks, CapsulesLieWholeInsideTheirCanvas)
         for (int i = 0; i < img->height; ++i)
             touching += (img->pixel(0, i)[3] > 0) + (img->pixel(img->width - 1, i)[3] > 0);
         EXPECT_EQ(touching, 0) << name << " is cut at its canvas edge";
+    }
+}
+
+// A story speaker stands at the left or right slot, its body picture centred there and low on
+// the screen, its face picture laid over the body from their shared lower-left corner; the talk
+// window covers the bottom of the screen. On a 9:16 phone's screen every body must stay inside
+// its own half, so that it is neither cut by the screen's edge nor over the other speaker's
+// face, and rise above the talk window; every face must lie on its body and show whole above
+// the window.
+TEST(ArtLooks, StorySpeakersStandInTheirHalfWithTheirFacesAboveTheTalkWindow)
+{
+    const float screenW = GameApplication::DESIGN_HEIGHT * 9.0f / 16.0f;
+    const float screenH = GameApplication::DESIGN_HEIGHT;
+    const float bodyY = screenH / 2 + StoryChara::Y_BODY + Y_STORY_CHARA_ADJUST; // up from the bottom
+    const auto window = frame("pop_talk01");
+    ASSERT_TRUE(window) << "pop_talk01";
+    const float windowTop = screenH / 2 + StoryText::Y_FLAME + window->height / 2.0f;
+    // Rows down in a picture centred on the body point, as heights up from the screen's bottom.
+    auto heightOf = [&](const engine::Image& img, int row) { return bodyY + img.height / 2.0f - row; };
+
+    const std::vector<std::string> bodies = framesNamed("chara_story_body_");
+    ASSERT_FALSE(bodies.empty());
+    for (const std::string& name : bodies) {
+        const auto img = frame(name);
+        ASSERT_TRUE(img) << name;
+        const Visible v = visibleOf(*img);
+        ASSERT_FALSE(v.empty()) << name;
+        // From the slot's centre; the picture is centred there.
+        const float left = v.left - img->width / 2.0f, right = v.right + 1 - img->width / 2.0f;
+        const float half = screenW / 2 - StoryChara::X_SIDE; // from a side slot to the screen's edge
+        EXPECT_GE(left, -std::min(half, StoryChara::X_SIDE))
+            << name << " reaches out of its half on the left";
+        EXPECT_LE(right, std::min(half, StoryChara::X_SIDE))
+            << name << " reaches out of its half on the right";
+        EXPECT_GT(heightOf(*img, v.top), windowTop) << name << " stays under the talk window";
+    }
+
+    const std::vector<std::string> faces = framesNamed("chara_story_face_");
+    ASSERT_FALSE(faces.empty());
+    for (const std::string& name : faces) {
+        const auto face = frame(name);
+        const auto body = frame(bodyOfFace(name));
+        ASSERT_TRUE(face && body) << name << " on " << bodyOfFace(name);
+        ASSERT_EQ(face->width, body->width) << name << " and its body share one canvas";
+        ASSERT_EQ(face->height, body->height) << name << " and its body share one canvas";
+        const Visible v = visibleOf(*face);
+        ASSERT_FALSE(v.empty()) << name;
+        EXPECT_GT(heightOf(*face, v.bottom + 1), windowTop) << name << " is partly under the talk window";
+        int seen = 0, off = 0;
+        for (int y = v.top; y <= v.bottom; ++y)
+            for (int x = v.left; x <= v.right; ++x)
+                if (face->pixel(x, y)[3] >= kSeen) {
+                    ++seen;
+                    off += body->pixel(x, y)[3] < kSeen;
+                }
+        EXPECT_EQ(off, 0) << name << ": " << off << " of its " << seen << " pixels lie off "
+                          << bodyOfFace(name);
     }
 }
