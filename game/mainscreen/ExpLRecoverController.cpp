@@ -61,9 +61,10 @@ void ExpLRecoverController::removeCustomEvent()
 
 void ExpLRecoverController::initExpLRecoverTimer()
 {
-    RefPtr<ExpLRecoverTimer> timer(new (std::nothrow) ExpLRecoverTimer());
-    if (!timer || !timer->init()) return;
-    timer->controller = this;
+    RefPtr<ExpLRecoverTimer> timer = engine::makeRef<ExpLRecoverTimer>();
+    if (!timer) return;
+    timer->remainCallback = [this](int seconds) { setExpLRecoverPopMovieTime(seconds); };
+    timer->readyCallback = [this] { setExpLRecoverPopMovieEnabled(); };
     addChild(timer, Z_TIMER, TAG_TIMER);
 }
 
