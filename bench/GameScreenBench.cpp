@@ -15,7 +15,7 @@
 #include "engine/scene/Director.h"
 #include "host/Services.h"
 
-#include "game/frame/GameApplication.h"
+#include "game/root/GameApplication.h"
 #include "game/front/TitleLayer.h"
 
 #include "bench/WindowFrame.h"

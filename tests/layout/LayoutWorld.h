@@ -5,7 +5,7 @@
 // it brings the game to its screen or popup.
 #pragma once
 
-#include "game/frame/GameApplication.h"
+#include "game/root/GameApplication.h"
 #include "game/frame/UnityAdsModule.h"
 #include "game/mainscreen/MainLayer.h"
 #include "game/toolkit/MMBasePopup.h"

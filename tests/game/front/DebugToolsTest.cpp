@@ -5,7 +5,7 @@
 #include "game/front/DebugLayer.h"
 #include "game/front/DebugLogLayer.h"
 
-#include "game/frame/GameApplication.h"
+#include "game/root/GameApplication.h"
 #include "game/frame/GameConst.h"
 #include "game/frame/GameDM.h"
 #include "game/frame/TransScenes.h"

@@ -32,7 +32,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 #include "game/dressgacha/GachaMachine.h"
-#include "game/frame/GameApplication.h"
+#include "game/root/GameApplication.h"
 #include "game/frame/GameConst.h"
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"

@@ -9,7 +9,7 @@
 #include "game/story/DatabookScrollview.h"
 #include "game/story/ForkController.h"
 
-#include "game/frame/GameApplication.h"
+#include "game/root/GameApplication.h"
 #include "game/frame/GameConst.h"
 #include "game/frame/ParamLoader.h"
 #include "game/frame/TransScenes.h"

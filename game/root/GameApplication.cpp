@@ -1,4 +1,4 @@
-#include "game/frame/GameApplication.h"
+#include "game/root/GameApplication.h"
 
 #include "engine/backend/GLView.h"
 #include "engine/backend/RunOptions.h"
@@ -13,10 +13,10 @@
 #include "game/frame/GameConst.h"
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
-#include "game/frame/SplashLayer.h"
 #include "game/frame/TransScenes.h"
 #include "game/front/DebugLayer.h"
 #include "game/front/DebugLogLayer.h"
+#include "game/root/SplashLayer.h"
 #include "game/story/DatabookLayer.h"
 #include "game/story/EndingController.h"
 #include "game/toolkit/MMRandom.h"
