@@ -7,6 +7,8 @@ source scripts/deps.sh
 ambrevale_install_deps
 jobs=$(ambrevale_jobs)
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+echo "== include layering"
+scripts/check_includes.sh
 for preset in dev asan; do
   echo "== $preset build"
   cmake --preset "$preset" >/dev/null
