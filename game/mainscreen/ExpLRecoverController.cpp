@@ -100,8 +100,8 @@ bool ExpLRecoverController::checkShowExpLRecoverPopup(EventCustom*)
 void ExpLRecoverController::showExpLRecoverPopup(EventCustom*)
 {
     dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_GAME_STOP);
-    RefPtr<ExpLRecoverPop> pop(new (std::nothrow) ExpLRecoverPop());
-    if (!pop || !pop->init()) {
+    RefPtr<ExpLRecoverPop> pop = engine::makeRef<ExpLRecoverPop>();
+    if (!pop) {
         closePopupGeneral(1);
         return;
     }
@@ -145,8 +145,8 @@ void ExpLRecoverController::showEndExpLRecoverPopup(int kind)
 {
     // A video answered after the refill popup closed finds the game running.
     dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_GAME_STOP);
-    RefPtr<GetPop> pop(new (std::nothrow) GetPop());
-    if (!pop || !pop->init()) {
+    RefPtr<GetPop> pop = engine::makeRef<GetPop>();
+    if (!pop) {
         closePopupGeneral(1);
         return;
     }
