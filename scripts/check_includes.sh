@@ -17,8 +17,9 @@
 #   app/             the desktop program: anything
 #
 # A folder under game/ that is not listed here has no rule and fails, so a
-# new one is placed on purpose. Only "..." includes are read; the game never
-# includes SDL, which is also checked.
+# new one is placed on purpose. The "..." includes are read, and the SDL
+# ones: only the engine's backend, picture codecs, text and audio devices
+# include SDL; host/, game/ and app/ never do.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,13 +47,15 @@ grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' engine host game a
         text = substr(rest, length(line) + 2)
         split(file, part, "/")
         folder = (part[1] == "game") ? part[1] "/" part[2] : part[1]
-        if (part[1] == "game" && index(text, "<SDL")) {
-            printf "%s:%s: the game includes SDL: %s\n", file, line, text; bad++; next
+        header = text; sub(/^[^<"]*[<"]/, "", header); sub(/[>"].*$/, "", header)
+        if (header ~ /^SDL/) {
+            if (file !~ /^engine\/(backend\/sdl\/|render\/ImageIO|text\/|audio\/)/) {
+                printf "%s:%s: only the engine'"'"'s platform code includes SDL: %s\n", file, line, text; bad++
+            }
+            next
         }
-        if (text !~ /"/) next
-        header = text; sub(/^[^"]*"/, "", header); sub(/".*$/, "", header)
-        # A header beside the file, by its bare name.
-        if (header !~ /\//) next
+        # System headers, and a header beside the file by its bare name.
+        if (text !~ /"/ || header !~ /\//) next
         rule = allowed(folder)
         if (rule == "") { printf "%s:%s: %s has no include rule\n", file, line, folder; bad++; next }
         n = split(rule, prefixes, " ")
