@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the layout of the sources, builds, and runs
-# every test: the development build, then the sanitizer build, then a brief run
-# of every fuzz target.
+# Installs what is missing, checks the format and the include layering of the
+# sources, builds, and runs every test: the development build, then the
+# sanitizer build, then a brief run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -10,6 +10,8 @@ jobs=$(ambrevale_jobs)
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 echo "== format"
 scripts/check_format.sh
+echo "== include layering"
+scripts/check_includes.sh
 for preset in dev asan; do
   echo "== $preset build"
   cmake --preset "$preset" >/dev/null

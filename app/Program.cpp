@@ -16,7 +16,7 @@
 #include "engine/ui/WebView.h"
 #include "host/Services.h"
 
-#include "game/frame/GameApplication.h"
+#include "game/root/GameApplication.h"
 
 #include <algorithm>
 #include <chrono>

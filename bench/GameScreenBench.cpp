@@ -15,8 +15,8 @@
 #include "engine/scene/Director.h"
 #include "host/Services.h"
 
-#include "game/frame/GameApplication.h"
 #include "game/front/TitleLayer.h"
+#include "game/root/GameApplication.h"
 
 #include "bench/WindowFrame.h"
 

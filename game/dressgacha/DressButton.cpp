@@ -6,15 +6,11 @@
 #include "game/frame/GameConst.h"
 #include "game/toolkit/MMUI.h"
 
-#include <new>
-
 using engine::Vec2;
 
 engine::RefPtr<DressButton> DressButton::create()
 {
-    engine::RefPtr<DressButton> button(new (std::nothrow) DressButton());
-    if (!button || !button->init()) return {};
-    return button;
+    return engine::makeRef<DressButton>();
 }
 
 DressButton::DressButton() = default;

@@ -21,7 +21,6 @@
 #include "game/toolkit/ParticleController.h"
 
 #include <algorithm>
-#include <new>
 
 using namespace engine;
 
@@ -393,8 +392,8 @@ void DressLayer::showUnlockPopup(int type, int value, int val)
     // One counter at a time.
     if (auto* open = dynamic_cast<MMBasePopup*>(getChildByTag(TAG_UNLOCK_POP)); open && !open->isClosing())
         return;
-    RefPtr<MedalUnlockPop> pop(new (std::nothrow) MedalUnlockPop());
-    if (!pop || !pop->init()) return;
+    RefPtr<MedalUnlockPop> pop = engine::makeRef<MedalUnlockPop>();
+    if (!pop) return;
     pop->init(type, value, val);
     pop->unlockCallback = [this](int t, int v, int i) { closeUnlockPopup(t, v, i); };
     addChild(pop, Z_POP, TAG_UNLOCK_POP);
@@ -428,8 +427,8 @@ void DressLayer::showShopPopup(EventCustom*)
         open->startShowPopup();
         return;
     }
-    RefPtr<ShopPopup> shop(new (std::nothrow) ShopPopup());
-    if (!shop || !shop->init()) return;
+    RefPtr<ShopPopup> shop = engine::makeRef<ShopPopup>();
+    if (!shop) return;
     addChild(shop, Z_POP, TAG_SHOP_POP);
     shop->startShowPopup();
 }
@@ -441,8 +440,8 @@ void DressLayer::showGetPopupEvent(EventCustom* event)
 
 void DressLayer::showGetPopup(int itemType, int sceneType, int)
 {
-    RefPtr<GetPop> pop(new (std::nothrow) GetPop());
-    if (!pop || !pop->init()) return;
+    RefPtr<GetPop> pop = engine::makeRef<GetPop>();
+    if (!pop) return;
     pop->init(itemType, sceneType);
     addChild(pop, Z_POP, TAG_GET_POP);
     pop->startShowPopup();
@@ -486,8 +485,8 @@ void DressLayer::showUnlockPopupEvent(EventCustom* event)
 
 void DressLayer::showUnlockLayer()
 {
-    RefPtr<DressUnlockLayer> overlay(new (std::nothrow) DressUnlockLayer());
-    if (!overlay || !overlay->init()) return;
+    RefPtr<DressUnlockLayer> overlay = engine::makeRef<DressUnlockLayer>();
+    if (!overlay) return;
     addChild(overlay, Z_UNLOCK_LAYER, TAG_UNLOCK_LAYER);
 }
 

@@ -12,8 +12,6 @@
 #include "game/toolkit/MMTimeRecovery.h"
 #include "game/toolkit/MMUI.h"
 
-#include <new>
-
 using namespace engine;
 
 namespace {
@@ -28,9 +26,7 @@ bool freePlayReady()
 
 RefPtr<GachaButton> GachaButton::create()
 {
-    RefPtr<GachaButton> button(new (std::nothrow) GachaButton());
-    if (!button || !button->init()) return {};
-    return button;
+    return engine::makeRef<GachaButton>();
 }
 
 GachaButton::GachaButton() = default;

@@ -17,7 +17,6 @@
 #include "game/toolkit/ParticleController.h"
 
 #include <algorithm>
-#include <new>
 
 using namespace engine;
 
@@ -71,8 +70,8 @@ void GachaLayer::initMenu()
         });
         addChild(back, Z_MENU, TAG_RETURN);
     }
-    RefPtr<GachaPlayButton> play(new (std::nothrow) GachaPlayButton());
-    if (!play || !play->init()) return;
+    RefPtr<GachaPlayButton> play = engine::makeRef<GachaPlayButton>();
+    if (!play) return;
     play->playCallback = [this](bool start) { playCallback(start); };
     play->canPlayCallback = [this] { return canPlay(); };
     addChild(play, Z_MENU, TAG_PLAY_BUTTON);
@@ -80,8 +79,8 @@ void GachaLayer::initMenu()
 
 void GachaLayer::initMachine()
 {
-    RefPtr<GachaMachine> machine(new (std::nothrow) GachaMachine());
-    if (!machine || !machine->init()) return;
+    RefPtr<GachaMachine> machine = engine::makeRef<GachaMachine>();
+    if (!machine) return;
     machine->endCallback = [this] { endMachineAction(); };
     addChild(machine, Z_MACHINE, TAG_MACHINE);
 }
@@ -233,8 +232,8 @@ void GachaLayer::saveResult(int itemType, int amount)
 
 void GachaLayer::showResultPop(int itemType, int amount)
 {
-    RefPtr<GachaResultPop> pop(new (std::nothrow) GachaResultPop());
-    if (!pop || !pop->init()) {
+    RefPtr<GachaResultPop> pop = engine::makeRef<GachaResultPop>();
+    if (!pop) {
         showIdle();
         return;
     }

@@ -34,9 +34,7 @@ int gems()
 
 RefPtr<ShopButton> ShopButton::create()
 {
-    RefPtr<ShopButton> p(new (std::nothrow) ShopButton());
-    if (!p || !p->init()) return {};
-    return p;
+    return engine::makeRef<ShopButton>();
 }
 
 ShopButton::ShopButton() = default;

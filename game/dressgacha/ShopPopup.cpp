@@ -118,8 +118,8 @@ void ShopPopup::initMenu()
     Sprite* picture = getPopup();
     if (!picture) return;
     addCloseButton(1, Z_CLOSE, TAG_CLOSE);
-    RefPtr<ShopMovieAdButton> movie(new (std::nothrow) ShopMovieAdButton());
-    if (movie && movie->init()) {
+    RefPtr<ShopMovieAdButton> movie = engine::makeRef<ShopMovieAdButton>();
+    if (movie) {
         movie->stateCallback = [this](int type) { callbeckMovieButton(type); };
         picture->addChild(movie, Z_MOVIE, TAG_MOVIE);
     }

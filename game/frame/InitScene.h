@@ -7,7 +7,9 @@
 // made, state files read), the loading dots while the atlases load, and the
 // title. Two rendezvous pace it: the loading dots come when both the 1.0 s
 // splash timer and the loading sequence are done, and the title comes when
-// both the 3.0 s minimum and the last atlas are in.
+// both the 3.0 s minimum and the last atlas are in. Start-up builds screens,
+// so it is written in game/root/InitSceneStartup.cpp, above them; what is
+// here and in InitScene.cpp names services only.
 #pragma once
 
 #include "engine/scene/Scene.h"

@@ -11,7 +11,6 @@
 #include "game/frame/ParamLoader.h"
 #include "game/frame/SNSModule.h"
 #include "game/frame/TextFormat.h"
-#include "game/toolkit/MMUtil.h"
 
 #include <cstdio>
 
@@ -76,8 +75,7 @@ std::string SNSCustom::makeText(int kind)
     if (kind == 0) return ParamLoader::getParamText(TEXT_POST_VISITOR);
     const GameDM* dm = InitScene::sharedInstance()->gameDM.get();
     const int taps = dm ? dm->getCharaTapCount() : 0;
-    return TextFormat::fill(ParamLoader::getParamText(TEXT_POST_PETTING),
-                            MMUtil::convertCommaSeparatedNumber(taps));
+    return TextFormat::fill(ParamLoader::getParamText(TEXT_POST_PETTING), TextFormat::groupDigits(taps));
 }
 
 void SNSCustom::callbackPostTwitterCompleted(engine::EventCustom* event)

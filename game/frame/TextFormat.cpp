@@ -102,3 +102,22 @@ std::string TextFormat::format(std::string_view pattern, std::initializer_list<A
     }
     return out;
 }
+
+std::string TextFormat::groupDigits(long long n, int groupDigits)
+{
+    // The magnitude in unsigned arithmetic, so that the minimum has one too.
+    const unsigned long long magnitude =
+        n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    const std::string digits = std::to_string(magnitude);
+    const std::string sign = n < 0 ? "-" : "";
+    if (groupDigits < 1) return sign + digits;
+    std::string out;
+    out.reserve(digits.size() + digits.size() / static_cast<size_t>(groupDigits) + 1);
+    const size_t count = digits.size();
+    for (size_t i = 0; i < count; ++i) {
+        out.push_back(digits[i]);
+        const size_t left = count - i - 1;
+        if (left > 0 && left % static_cast<size_t>(groupDigits) == 0) out.push_back(',');
+    }
+    return sign + out;
+}

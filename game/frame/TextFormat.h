@@ -53,4 +53,8 @@ public:
     {
         return format(pattern, {Arg(args)...});
     }
+
+    // n in decimal with a comma between every group of digits counted from
+    // the right (12,345); a group of less than one digit gives no commas.
+    static std::string groupDigits(long long n, int groupDigits = 3);
 };

@@ -9,7 +9,6 @@
 #include "game/frame/GameConst.h"
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
-#include "game/mainscreen/MainLayer.h"
 
 #include <map>
 #include <set>
@@ -129,17 +128,6 @@ void TransScenes::popWithFade(float d)
 
 // --- building blocks
 
-void TransScenes::transMainScene(TransType t, float d, int fromType)
-{
-    if (t == TRANS_POP) {
-        popWithFade(d);
-        return;
-    }
-    RefPtr<MainLayer> layer(new (std::nothrow) MainLayer());
-    if (!layer || !layer->init() || !layer->init(fromType)) return;
-    showLayer(t, d, layer);
-}
-
 void TransScenes::transRegistered(Screen screen, TransType t, float d, int a, int b, int c)
 {
     if (t == TRANS_POP) {
@@ -187,35 +175,6 @@ void TransScenes::toInitScene()
 {
     InitScene* root = InitScene::sharedInstance();
     if (root && canMove("move to the root scene")) Director::getInstance()->replaceScene(root);
-}
-
-void TransScenes::initMainScene()
-{
-    if (!canMove("main screen")) return;
-    transMainScene(TRANS_PUSH, TIME_FADE, MainLayer::FROM_TITLE);
-}
-
-void TransScenes::toMainSceneFromOther()
-{
-    if (!canMove("main screen")) return;
-    emptyCacheAndSave();
-    transMainScene(TRANS_REPLACE, TIME_FADE, MainLayer::FROM_OTHER);
-}
-
-void TransScenes::toMainSceneFromEnding()
-{
-    if (!canMove("main screen")) return;
-    emptyCacheAndSave();
-    transMainScene(TRANS_REPLACE, TIME_FADE, MainLayer::FROM_ENDING);
-}
-
-void TransScenes::toMainSceneFromMemory()
-{
-    if (!canMove("return from the collection book")) return;
-    // Nothing to return to: stay, and keep the music as it is.
-    if (Director::getInstance()->getSceneStack().size() < 2) return;
-    transMainScene(TRANS_POP, TIME_FADE, MainLayer::FROM_OTHER);
-    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(CUSTOM_EVENT_MAIN_BGM_PLAY);
 }
 
 void TransScenes::toEndingScene(int n)

@@ -6,7 +6,8 @@
 // texture cache (atlas frames keep their textures) and save the whole game
 // state.
 //
-// The main screen is built here directly. The other screens register a
+// The moves to the main screen are always there (game/root builds it, so
+// that the services here name no screen). The other screens register a
 // builder (see registerScreen) from GameApplication::registerScreens; a
 // move to a screen that has none logs once and does nothing.
 //

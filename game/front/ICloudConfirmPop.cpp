@@ -68,8 +68,8 @@ void ICloudConfirmPop::showCompletePop()
 
 void ICloudConfirmPop::showICloudErrorPop()
 {
-    engine::RefPtr<ICloudErrorPop> pop(new (std::nothrow) ICloudErrorPop());
-    if (!pop || !pop->init()) return;
+    engine::RefPtr<ICloudErrorPop> pop = engine::makeRef<ICloudErrorPop>();
+    if (!pop) return;
     addChild(pop, Z_CHILD_POP, TAG_ERROR_POP);
     pop->startShowPopup();
 }

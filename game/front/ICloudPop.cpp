@@ -117,16 +117,16 @@ void ICloudPop::showCompletePop(int mode)
 
 void ICloudPop::showICloudErrorPop()
 {
-    engine::RefPtr<ICloudErrorPop> pop(new (std::nothrow) ICloudErrorPop());
-    if (!pop || !pop->init()) return;
+    engine::RefPtr<ICloudErrorPop> pop = engine::makeRef<ICloudErrorPop>();
+    if (!pop) return;
     addChild(pop, Z_CHILD_POP, TAG_ERROR_POP);
     pop->startShowPopup();
 }
 
 void ICloudPop::showICloudConfirmPop(int mode)
 {
-    engine::RefPtr<ICloudConfirmPop> pop(new (std::nothrow) ICloudConfirmPop());
-    if (!pop || !pop->init()) return;
+    engine::RefPtr<ICloudConfirmPop> pop = engine::makeRef<ICloudConfirmPop>();
+    if (!pop) return;
     pop->init(mode);
     pop->closeCallback = [this](int result) { callbackPop(result); };
     addChild(pop, Z_CHILD_POP, TAG_CONFIRM_POP);

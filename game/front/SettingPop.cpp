@@ -87,8 +87,8 @@ void SettingPop::addSlider(const char* gauge, float y, int levels, int level, in
 {
     engine::Sprite* picture = getPopup();
     if (!picture) return;
-    engine::RefPtr<SettingSlider> slider(new (std::nothrow) SettingSlider());
-    if (!slider || !slider->init()) return;
+    engine::RefPtr<SettingSlider> slider = engine::makeRef<SettingSlider>();
+    if (!slider) return;
     slider->init(gauge, IMG_ARROW, Vec2(SLIDER_X, y), levels, level);
     slider->levelCallback = [this, callback](int l) { (this->*callback)(l); };
     picture->addChild(slider, Z_SLIDER, tag);

@@ -115,8 +115,8 @@ void TitleLayer::showVersionText()
 void TitleLayer::showTitleChara()
 {
     if (!UPDATE_INFO_ENABLED) return;
-    engine::RefPtr<TitleChara> chara(new (std::nothrow) TitleChara());
-    if (!chara || !chara->init()) return;
+    engine::RefPtr<TitleChara> chara = engine::makeRef<TitleChara>();
+    if (!chara) return;
     chara->fukidashiCallback = [this] { tapFukidashiCallback(); };
     addChild(chara, Z_TITLE_CHARA, TAG_TITLE_CHARA);
 }
@@ -179,16 +179,16 @@ bool TitleLayer::onTouchBegan(engine::Touch* touch, engine::Event*)
 void TitleLayer::showPrivacyPolicyPopup()
 {
     if (getChildByTag(TAG_PRIVACY_POPUP)) return;
-    engine::RefPtr<PrivacyPolicyPopup> popup(new (std::nothrow) PrivacyPolicyPopup());
-    if (!popup || !popup->init()) return;
+    engine::RefPtr<PrivacyPolicyPopup> popup = engine::makeRef<PrivacyPolicyPopup>();
+    if (!popup) return;
     addChild(popup, Z_POPUP, TAG_PRIVACY_POPUP);
     popup->startShowPopup();
 }
 
 void TitleLayer::showUpdateInfoPop()
 {
-    engine::RefPtr<UpdateInfoPopup> popup(new (std::nothrow) UpdateInfoPopup());
-    if (!popup || !popup->init()) return;
+    engine::RefPtr<UpdateInfoPopup> popup = engine::makeRef<UpdateInfoPopup>();
+    if (!popup) return;
     addChild(popup, Z_POPUP);
     popup->startShowPopup();
 }
@@ -201,8 +201,8 @@ void TitleLayer::tapFukidashiCallback()
 void TitleLayer::showLangPop()
 {
     if (getChildByTag(TAG_LANG_POPUP)) return;
-    engine::RefPtr<LangPopup> popup(new (std::nothrow) LangPopup());
-    if (!popup || !popup->init()) return;
+    engine::RefPtr<LangPopup> popup = engine::makeRef<LangPopup>();
+    if (!popup) return;
     popup->closeCallback = [this](int result) { closeLangPopup(result); };
     addChild(popup, Z_POPUP, TAG_LANG_POPUP);
     popup->startShowPopup();
@@ -211,8 +211,8 @@ void TitleLayer::showLangPop()
 void TitleLayer::showICloudPop()
 {
     if (getChildByTag(TAG_ICLOUD_POPUP)) return;
-    engine::RefPtr<ICloudPop> popup(new (std::nothrow) ICloudPop());
-    if (!popup || !popup->init()) return;
+    engine::RefPtr<ICloudPop> popup = engine::makeRef<ICloudPop>();
+    if (!popup) return;
     popup->closeCallback = [this](int result) { closeLangPopup(result); };
     addChild(popup, Z_POPUP, TAG_ICLOUD_POPUP);
     popup->startShowPopup();

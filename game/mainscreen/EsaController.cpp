@@ -65,8 +65,8 @@ void EsaController::initEsa()
 
 Esa* EsaController::createEsa()
 {
-    engine::RefPtr<Esa> esa(new (std::nothrow) Esa());
-    if (!esa || !esa->init()) return nullptr;
+    engine::RefPtr<Esa> esa = engine::makeRef<Esa>();
+    if (!esa) return nullptr;
     esa->init(stage, ESA_PARAM);
     addChild(esa, Z_ESA);
     pool.push_back(esa.get());

@@ -61,9 +61,10 @@ void ExpLRecoverController::removeCustomEvent()
 
 void ExpLRecoverController::initExpLRecoverTimer()
 {
-    RefPtr<ExpLRecoverTimer> timer(new (std::nothrow) ExpLRecoverTimer());
-    if (!timer || !timer->init()) return;
-    timer->controller = this;
+    RefPtr<ExpLRecoverTimer> timer = engine::makeRef<ExpLRecoverTimer>();
+    if (!timer) return;
+    timer->remainCallback = [this](int seconds) { setExpLRecoverPopMovieTime(seconds); };
+    timer->readyCallback = [this] { setExpLRecoverPopMovieEnabled(); };
     addChild(timer, Z_TIMER, TAG_TIMER);
 }
 
@@ -99,8 +100,8 @@ bool ExpLRecoverController::checkShowExpLRecoverPopup(EventCustom*)
 void ExpLRecoverController::showExpLRecoverPopup(EventCustom*)
 {
     dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_GAME_STOP);
-    RefPtr<ExpLRecoverPop> pop(new (std::nothrow) ExpLRecoverPop());
-    if (!pop || !pop->init()) {
+    RefPtr<ExpLRecoverPop> pop = engine::makeRef<ExpLRecoverPop>();
+    if (!pop) {
         closePopupGeneral(1);
         return;
     }
@@ -144,8 +145,8 @@ void ExpLRecoverController::showEndExpLRecoverPopup(int kind)
 {
     // A video answered after the refill popup closed finds the game running.
     dispatcher()->dispatchCustomEvent(CUSTOM_EVENT_GAME_STOP);
-    RefPtr<GetPop> pop(new (std::nothrow) GetPop());
-    if (!pop || !pop->init()) {
+    RefPtr<GetPop> pop = engine::makeRef<GetPop>();
+    if (!pop) {
         closePopupGeneral(1);
         return;
     }

@@ -1,7 +1,6 @@
 #include "game/mainscreen/ExpLRecoverTimer.h"
 
 #include "game/frame/GameConst.h"
-#include "game/mainscreen/ExpLRecoverController.h"
 #include "game/toolkit/MMTimeRecovery.h"
 
 ExpLRecoverTimer::ExpLRecoverTimer() = default;
@@ -53,11 +52,11 @@ void ExpLRecoverTimer::stopTimer()
 
 void ExpLRecoverTimer::timerCountCallback(engine::Ref*, int seconds)
 {
-    if (controller) controller->setExpLRecoverPopMovieTime(seconds);
+    if (remainCallback) remainCallback(seconds);
 }
 
 void ExpLRecoverTimer::timerEventCallback(engine::Ref*, int)
 {
-    if (controller) controller->setExpLRecoverPopMovieEnabled();
+    if (readyCallback) readyCallback();
     stopTimer();
 }

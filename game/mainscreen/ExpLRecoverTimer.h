@@ -7,9 +7,9 @@
 
 #include "engine/scene/Layer.h"
 
+#include <functional>
 #include <string>
 
-class ExpLRecoverController;
 class MMTimeRecovery;
 
 class ExpLRecoverTimer : public engine::Layer {
@@ -30,8 +30,10 @@ public:
     static int coolDown();
     MMTimeRecovery* getTimer() const { return timer_.get(); }
 
-    // Set by the controller that owns this timer.
-    ExpLRecoverController* controller = nullptr;
+    // Set by the owner: the seconds left of the cool-down as they count
+    // down, and the moment the video may be offered again.
+    std::function<void(int seconds)> remainCallback;
+    std::function<void()> readyCallback;
 
 private:
     engine::RefPtr<MMTimeRecovery> timer_;

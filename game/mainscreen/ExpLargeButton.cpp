@@ -42,9 +42,7 @@ RefPtr<FiniteTimeAction> hopWithStretch()
 
 RefPtr<ExpLargeButton> ExpLargeButton::create()
 {
-    RefPtr<ExpLargeButton> p(new (std::nothrow) ExpLargeButton());
-    if (!p || !p->init()) return {};
-    return p;
+    return engine::makeRef<ExpLargeButton>();
 }
 
 ExpLargeButton::ExpLargeButton() = default;

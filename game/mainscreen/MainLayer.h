@@ -19,7 +19,9 @@
 
 #include "engine/event/CustomListenerGroup.h"
 
+#include <functional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,7 +88,14 @@ public:
     static constexpr float TIME_FLASH_OUT = 0.2f;
     static constexpr float TIME_REPLACE_STAGE = 2.0f;
 
-    // The 26 requests the main screen listens to, in registration order.
+    // One request the main screen hears and what it does with it.
+    struct CustomEventBinding {
+        const char* name;
+        void (*handler)(MainLayer& screen, engine::EventCustom* event);
+    };
+    // The 26 requests the main screen listens to, in registration order: one
+    // row each, so that a name cannot end up bound to another's handler.
+    static std::span<const CustomEventBinding> customEvents();
     static const std::vector<std::string>& customEventNames();
 
     MainLayer();
@@ -207,10 +216,20 @@ private:
     void addPopup(engine::Node* popup, int tag, int z);
     // The node whose close callback is running does not hold the screen.
     void runClosing(engine::Node* node, const std::function<void()>& callback);
-    // A popup of the front screens at tag and z: reused by tag when asked,
-    // closing through closePopupGeneral; show false leaves the show to it.
-    // The popup made, or null when one was reused or none could be made.
-    template <class Popup> Popup* openGeneralPopup(int tag, int z, bool reuse, bool show);
+    // What an opener does with a popup already at its tag: nothing (a new
+    // one is made), show it again whatever its state, or show it again only
+    // when it has not begun to close.
+    enum class Reuse { NONE, ANY, SHOWING };
+    // A popup that stops the game, at tag and z. Reused as asked; otherwise
+    // made, handed to setup for its arguments and callbacks (without setup it
+    // closes through closePopupGeneral), added and, when show is set, shown.
+    // The popup made, or null when one was reused or none could be made (the
+    // game then runs on).
+    template <class Popup>
+    Popup* openGeneralPopup(int tag, int z, Reuse reuse, bool show,
+                            const std::function<void(Popup*)>& setup = {});
+    // A close callback that hands the result to closePopupGeneral.
+    std::function<void(int)> generalClose(engine::Node* popup);
 
     engine::CustomListenerGroup customListeners_;
     std::set<std::string> missingLogged_;

@@ -19,8 +19,8 @@ bool MenuLayer::init()
     addMenuButton(GachaButton::create(), TAG_GACHA);
     addMenuButton(ShopButton::create(), TAG_SHOP);
     addMenuButton(DressButton::create(), TAG_DRESS);
-    engine::RefPtr<DataButton> data(new (std::nothrow) DataButton());
-    if (data && data->init()) addMenuButton(data, TAG_DATA);
+    engine::RefPtr<DataButton> data = engine::makeRef<DataButton>();
+    if (data) addMenuButton(data, TAG_DATA);
     return true;
 }
 

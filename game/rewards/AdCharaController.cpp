@@ -73,8 +73,8 @@ void AdCharaController::removeCustomEvent()
 void AdCharaController::initChara()
 {
     if (!host) return;
-    RefPtr<AdChara> made(new (std::nothrow) AdChara());
-    if (!made || !made->init() || !made->init(1)) return;
+    RefPtr<AdChara> made = engine::makeRef<AdChara>();
+    if (!made || !made->init(1)) return;
     made->stopCallback = [this](AdChara* c) { charaStopEvent(c); };
     host->addChild(made, z, TAG_CHARA);
     chara = made;

@@ -123,8 +123,8 @@ void EvolutionPop::initImage(int n)
 {
     Sprite* picture = getPopup();
     if (!picture) return;
-    RefPtr<StoryImage> image(new (std::nothrow) StoryImage());
-    if (!image || !image->init() || !image->init(StoryImage::TYPE_EVOLUTION)) return;
+    RefPtr<StoryImage> image = engine::makeRef<StoryImage>();
+    if (!image || !image->init(StoryImage::TYPE_EVOLUTION)) return;
     image->show(n);
     image->setImageOpacity(0);
     picture->addChild(image, Z_IMAGE, TAG_IMAGE);

@@ -50,8 +50,8 @@ void InfoChara::initChara()
 void InfoChara::addPopupFigure(engine::Node* picture, int figure, int z, int tag)
 {
     if (!picture) return;
-    engine::RefPtr<InfoChara> chara(new (std::nothrow) InfoChara());
-    if (!chara || !chara->init() || !chara->init(figure, true)) return;
+    engine::RefPtr<InfoChara> chara = engine::makeRef<InfoChara>();
+    if (!chara || !chara->init(figure, true)) return;
     chara->setCharaPos(Vec2(POP_X, POP_Y), CHARA_POP);
     picture->addChild(chara, z, tag);
     chara->startAnime(CHARA_POP);

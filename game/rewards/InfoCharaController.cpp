@@ -83,8 +83,8 @@ void InfoCharaController::initChara()
 {
     if (!host) return;
     for (int n = 1; n <= MAX_INFO_CHARA_NUM; ++n) {
-        RefPtr<InfoChara> chara(new (std::nothrow) InfoChara());
-        if (!chara || !chara->init() || !chara->init(n, false)) {
+        RefPtr<InfoChara> chara = engine::makeRef<InfoChara>();
+        if (!chara || !chara->init(n, false)) {
             charaList.emplace_back();
             continue;
         }

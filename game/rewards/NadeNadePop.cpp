@@ -147,8 +147,8 @@ void NadeNadePop::callbackTwitter(bool posted)
 void NadeNadePop::showGetPop()
 {
     if (isClosing() || getChildByTag(TAG_GET_POP)) return;
-    RefPtr<GetPop> pop(new (std::nothrow) GetPop());
-    if (!pop || !pop->init()) {
+    RefPtr<GetPop> pop = engine::makeRef<GetPop>();
+    if (!pop) {
         closeGetPop(0);
         return;
     }

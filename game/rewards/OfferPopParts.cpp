@@ -17,7 +17,6 @@
 #include "game/toolkit/ParticleController.h"
 
 #include <algorithm>
-#include <new>
 #include <string>
 #include <utility>
 

@@ -8,7 +8,6 @@
 #include "game/rewards/GetPop.h"
 #include "game/rewards/GetPopRequest.h"
 
-#include <new>
 #include <utility>
 
 using namespace engine;
@@ -16,7 +15,7 @@ using namespace engine;
 void VisitorSupport::startTimer(RefPtr<MMTimeRecovery>& timer, int timerNo, int waitSec,
                                 TimerRemainCallback remain, TimerRecoveryCallback recovery)
 {
-    timer = RefPtr<MMTimeRecovery>(new (std::nothrow) MMTimeRecovery());
+    timer = engine::makeRef<MMTimeRecovery>();
     if (!timer) return;
     timer->initTimer(timerNo);
     timer->remainCallback = std::move(remain);

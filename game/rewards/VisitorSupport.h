@@ -9,8 +9,6 @@
 #include "engine/scene/Node.h"
 #include "game/toolkit/MMTimeRecovery.h"
 
-#include <new>
-
 class GameDM;
 
 class VisitorSupport {
@@ -53,8 +51,9 @@ public:
     static engine::RefPtr<Pop> showOffer(engine::Node* host, int z, int tag, Prepare prepare)
     {
         stopGame();
-        engine::RefPtr<Pop> pop(new (std::nothrow) Pop());
-        if (!host || !pop || !pop->init()) return nullptr;
+        if (!host) return nullptr;
+        engine::RefPtr<Pop> pop = engine::makeRef<Pop>();
+        if (!pop) return nullptr;
         prepare(pop.get());
         host->addChild(pop, z, tag);
         pop->startShowPopup();

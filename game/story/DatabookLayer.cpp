@@ -67,8 +67,8 @@ void DatabookLayer::initImage(int ending)
 
 void DatabookLayer::showStory(DATA_TYPE type, int a, int b)
 {
-    engine::RefPtr<StoryController> story(new (std::nothrow) StoryController());
-    if (!story || !story->init() || !story->init(type, a, b)) {
+    engine::RefPtr<StoryController> story = engine::makeRef<StoryController>();
+    if (!story || !story->init(type, a, b)) {
         transMainScene();
         return;
     }
@@ -85,8 +85,8 @@ void DatabookLayer::showFork()
 {
     // The branching player brings no music of its own.
     if (AudioEngineMN* sound = InitScene::sound()) sound->stopBgm();
-    engine::RefPtr<ForkController> fork(new (std::nothrow) ForkController());
-    if (!fork || !fork->init()) {
+    engine::RefPtr<ForkController> fork = engine::makeRef<ForkController>();
+    if (!fork) {
         callbackCloseStory(DATA_TYPE_FORK);
         return;
     }

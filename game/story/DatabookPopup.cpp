@@ -72,8 +72,8 @@ void DatabookPopup::initScroll()
 {
     Sprite* picture = getPopup();
     if (!picture) return;
-    RefPtr<DatabookScrollview> list(new (std::nothrow) DatabookScrollview());
-    if (!list || !list->init()) return;
+    RefPtr<DatabookScrollview> list = engine::makeRef<DatabookScrollview>();
+    if (!list) return;
     picture->addChild(list, Z_LIST, TAG_LIST);
 }
 

@@ -34,8 +34,8 @@ TransScenes::ScreenFactory EndingController::screenFactory()
 {
     TransScenes::ScreenFactory factory;
     factory.build = [](int n, int, int) -> RefPtr<engine::Node> {
-        RefPtr<EndingController> layer(new (std::nothrow) EndingController());
-        if (!layer || !layer->init() || !layer->init(n)) return {};
+        RefPtr<EndingController> layer = engine::makeRef<EndingController>();
+        if (!layer || !layer->init(n)) return {};
         return layer;
     };
     factory.afterMove = [](engine::Node* layer, int n, int, int) {
@@ -135,8 +135,8 @@ void EndingController::initBackLayer() {}
 
 void EndingController::showStoryEnd(int n)
 {
-    RefPtr<StoryController> story(new (std::nothrow) StoryController());
-    if (!story || !story->init() || !story->init(StoryController::TYPE_END, 0, n)) {
+    RefPtr<StoryController> story = engine::makeRef<StoryController>();
+    if (!story || !story->init(StoryController::TYPE_END, 0, n)) {
         // Without its story the ending still ends.
         callbackCloseStory(StoryController::TYPE_END);
         return;
@@ -225,8 +225,8 @@ void EndingController::showGetPop()
 {
     if (isGetPopShown) return;
     isGetPopShown = true;
-    RefPtr<ClearGetPop> pop(new (std::nothrow) ClearGetPop());
-    if (!pop || !pop->init()) {
+    RefPtr<ClearGetPop> pop = engine::makeRef<ClearGetPop>();
+    if (!pop) {
         closeGetPop(0);
         return;
     }
@@ -245,8 +245,8 @@ void EndingController::showNadeNadePop()
     // The reward's close may be reported twice; the petting result opens once.
     if (isNadeNadePopShown) return;
     isNadeNadePopShown = true;
-    RefPtr<NadeNadePop> pop(new (std::nothrow) NadeNadePop());
-    if (!pop || !pop->init()) {
+    RefPtr<NadeNadePop> pop = engine::makeRef<NadeNadePop>();
+    if (!pop) {
         closeNadeNadePop(0);
         return;
     }
@@ -262,8 +262,8 @@ void EndingController::closeNadeNadePop(int)
 
 void EndingController::showLeadClearPop()
 {
-    RefPtr<LeadClearPopup> pop(new (std::nothrow) LeadClearPopup());
-    if (!pop || !pop->init()) return;
+    RefPtr<LeadClearPopup> pop = engine::makeRef<LeadClearPopup>();
+    if (!pop) return;
     pop->closeCallback = [this](int r) { closeLeadClearPop(r); };
     addChild(pop, Z_POP, TAG_LEAD_CLEAR_POP);
     pop->startShowPopup();

@@ -57,8 +57,8 @@ void ForkController::initCharaBase()
 
 void ForkController::initStoryText()
 {
-    RefPtr<StoryText> text(new (std::nothrow) StoryText());
-    if (!text || !text->init() || !text->init(this, StoryText::TYPE_FORK)) return;
+    RefPtr<StoryText> text = engine::makeRef<StoryText>();
+    if (!text || !text->init(this, StoryText::TYPE_FORK)) return;
     text->setVisible(false);
     // The fork never offers skip.
     text->setMenuVisibleSkip(false);
@@ -88,8 +88,8 @@ void ForkController::initChara()
 {
     engine::Node* base = getCharaBase();
     if (!base) return;
-    RefPtr<StoryChara> chara(new (std::nothrow) StoryChara());
-    if (!chara || !chara->init() || !chara->init(StoryChara::POS_CENTER)) return;
+    RefPtr<StoryChara> chara = engine::makeRef<StoryChara>();
+    if (!chara || !chara->init(StoryChara::POS_CENTER)) return;
     base->addChild(chara, Z_CHARA, TAG_CHARA);
 }
 
@@ -116,8 +116,8 @@ void ForkController::setStoryImage(int n)
 {
     StoryImage* image = getStoryImage();
     if (!image) {
-        RefPtr<StoryImage> made(new (std::nothrow) StoryImage());
-        if (!made || !made->init() || !made->init(StoryImage::TYPE_STORY)) return;
+        RefPtr<StoryImage> made = engine::makeRef<StoryImage>();
+        if (!made || !made->init(StoryImage::TYPE_STORY)) return;
         addChild(made, Z_STORY_IMAGE, TAG_STORY_IMAGE);
         image = made.get();
     }
@@ -246,8 +246,8 @@ void ForkController::btnCloseTapped()
 void ForkController::showQAPop()
 {
     if (isDecided) return;
-    RefPtr<ForkQAPop> pop(new (std::nothrow) ForkQAPop());
-    if (!pop || !pop->init()) return;
+    RefPtr<ForkQAPop> pop = engine::makeRef<ForkQAPop>();
+    if (!pop) return;
     pop->answerCallback = [this](int k) { callbackQAPop(k); };
     // A question still closing keeps its tag until it is gone; the new one
     // is found by the newest child with the tag.
@@ -263,8 +263,8 @@ void ForkController::callbackQAPop(int answer)
 void ForkController::showForkConfirmPopup(int answer)
 {
     if (isDecided) return;
-    RefPtr<ForkConfirmPopup> pop(new (std::nothrow) ForkConfirmPopup());
-    if (!pop || !pop->init() || !pop->init(answer)) return;
+    RefPtr<ForkConfirmPopup> pop = engine::makeRef<ForkConfirmPopup>();
+    if (!pop || !pop->init(answer)) return;
     pop->confirmCallback = [this](int v) { callbackConfirmPopup(v); };
     addChild(pop, Z_POP);
     pop->startShowPopup();

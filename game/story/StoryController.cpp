@@ -135,8 +135,8 @@ void StoryController::initCharaBase()
 
 void StoryController::initStoryText()
 {
-    engine::RefPtr<StoryText> text(new (std::nothrow) StoryText());
-    if (!text || !text->init() || !text->init(this, StoryText::TYPE_STORY)) return;
+    engine::RefPtr<StoryText> text = engine::makeRef<StoryText>();
+    if (!text || !text->init(this, StoryText::TYPE_STORY)) return;
     text->setVisible(false);
     addChild(text, Z_STORY_TEXT, TAG_STORY_TEXT);
 }
@@ -152,8 +152,8 @@ void StoryController::initChara()
     } slots[] = {{StoryChara::POS_LEFT, TAG_CHARA_LEFT, Z_CHARA_BACK},
                  {StoryChara::POS_RIGHT, TAG_CHARA_RIGHT, Z_CHARA_FRONT}};
     for (const auto& s : slots) {
-        engine::RefPtr<StoryChara> chara(new (std::nothrow) StoryChara());
-        if (!chara || !chara->init() || !chara->init(s.pos)) continue;
+        engine::RefPtr<StoryChara> chara = engine::makeRef<StoryChara>();
+        if (!chara || !chara->init(s.pos)) continue;
         base->addChild(chara, s.z, s.tag);
     }
 }
@@ -206,8 +206,8 @@ void StoryController::setStoryImage(int n)
 {
     StoryImage* image = getStoryImage();
     if (!image) {
-        engine::RefPtr<StoryImage> made(new (std::nothrow) StoryImage());
-        if (!made || !made->init() || !made->init(StoryImage::TYPE_STORY)) return;
+        engine::RefPtr<StoryImage> made = engine::makeRef<StoryImage>();
+        if (!made || !made->init(StoryImage::TYPE_STORY)) return;
         addChild(made, Z_STORY_IMAGE, TAG_STORY_IMAGE);
         image = made.get();
     }

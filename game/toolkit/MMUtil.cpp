@@ -7,6 +7,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 
+#include "game/frame/TextFormat.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,21 +31,6 @@ template <class T> T readNumber(const std::string& s)
     in >> value;
     // A failed read leaves 0; an out-of-range one the nearest limit.
     return value;
-}
-
-std::string groupDigits(unsigned long long magnitude, bool negative, int groupDigits)
-{
-    std::string digits = std::to_string(magnitude);
-    if (groupDigits < 1) return negative ? "-" + digits : digits;
-    std::string out;
-    out.reserve(digits.size() + digits.size() / static_cast<size_t>(groupDigits) + 1);
-    const size_t n = digits.size();
-    for (size_t i = 0; i < n; ++i) {
-        out.push_back(digits[i]);
-        const size_t left = n - i - 1;
-        if (left > 0 && left % static_cast<size_t>(groupDigits) == 0) out.push_back(',');
-    }
-    return negative ? "-" + out : out;
 }
 
 // The magnitude of a signed value, also for the type's minimum.
@@ -122,12 +109,12 @@ Rect MMUtil::getRectWithSprite(const engine::Node* s, float sx, float sy)
 
 std::string MMUtil::convertCommaSeparatedNumber(int n, int groupDigitsCount)
 {
-    return groupDigits(magnitudeOf(n), n < 0, groupDigitsCount);
+    return TextFormat::groupDigits(n, groupDigitsCount);
 }
 
 std::string MMUtil::convertCommaSeparatedNumberLongLong(long long n, int groupDigitsCount)
 {
-    return groupDigits(magnitudeOf(n), n < 0, groupDigitsCount);
+    return TextFormat::groupDigits(n, groupDigitsCount);
 }
 
 int MMUtil::stoi(const std::string& s)

@@ -75,8 +75,7 @@ TEST_F(NativeAdCardTest, TheCardFillsThePopupsAdPlaceOnceLoadedAndGoesWithThePop
     const Placement placements[] = {
         {"item received",
          [](Node* root) {
-             RefPtr<GetPop> pop(new (std::nothrow) GetPop());
-             pop->init();
+             RefPtr<GetPop> pop = engine::makeRef<GetPop>();
              pop->init(GetPop::ITEM_TYPE_GEM, GetPop::SCENE_TYPE_MOVIE);
              root->addChild(pop, 1010, 33);
              pop->startShowPopup();
@@ -85,8 +84,7 @@ TEST_F(NativeAdCardTest, TheCardFillsThePopupsAdPlaceOnceLoadedAndGoesWithThePop
          GetPop::TAG_CLOSE, 2.5, Rect(55.75f, 322, 640, 360)},
         {"unlock result",
          [](Node* root) {
-             RefPtr<UnlockResultPop> pop(new (std::nothrow) UnlockResultPop());
-             pop->init();
+             RefPtr<UnlockResultPop> pop = engine::makeRef<UnlockResultPop>();
              pop->init(1, 1);
              pop->closeCallback = [](int, int) {};
              root->addChild(pop, 1010, 35);
@@ -96,8 +94,7 @@ TEST_F(NativeAdCardTest, TheCardFillsThePopupsAdPlaceOnceLoadedAndGoesWithThePop
          UnlockResultPop::TAG_CLOSE, 2.5, Rect(55.75f, 322, 640, 360)},
         {"evolution",
          [](Node* root) {
-             RefPtr<EvolutionPop> pop(new (std::nothrow) EvolutionPop());
-             pop->init();
+             RefPtr<EvolutionPop> pop = engine::makeRef<EvolutionPop>();
              pop->init(2);
              root->addChild(pop, 1000, 24);
              pop->startShowPopup();
@@ -141,8 +138,8 @@ TEST_F(NativeAdCardTest, TheCardFillsThePopupsAdPlaceOnceLoadedAndGoesWithThePop
 
 TEST_F(NativeAdCardTest, NoCardWhileNoAdIsLoaded)
 {
-    RefPtr<GetPop> pop(new (std::nothrow) GetPop());
-    ASSERT_TRUE(pop && pop->init());
+    RefPtr<GetPop> pop = engine::makeRef<GetPop>();
+    ASSERT_TRUE(pop);
     pop->init(GetPop::ITEM_TYPE_GEM, GetPop::SCENE_TYPE_MOVIE);
     root->addChild(pop, 1010, 33);
     pop->startShowPopup();

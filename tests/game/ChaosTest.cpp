@@ -48,8 +48,8 @@ class ChaosTest : public testsupport::VisitorFixture {
 protected:
     MainLayer* build()
     {
-        RefPtr<MainLayer> layer(new (std::nothrow) MainLayer());
-        if (!layer || !layer->init() || !layer->init(MainLayer::FROM_OTHER)) return nullptr;
+        RefPtr<MainLayer> layer = engine::makeRef<MainLayer>();
+        if (!layer || !layer->init(MainLayer::FROM_OTHER)) return nullptr;
         auto scene = Scene::create();
         scene->addChild(layer);
         director->pushScene(scene);
@@ -70,7 +70,7 @@ protected:
 
     int savedMedals()
     {
-        auto fresh = testsupport::make<GameDM>();
+        auto fresh = engine::makeRef<GameDM>();
         return fresh ? fresh->getItemMedal() : -1;
     }
 

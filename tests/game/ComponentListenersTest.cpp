@@ -44,7 +44,7 @@
 #include <vector>
 
 using namespace engine;
-using testsupport::make;
+using engine::makeRef;
 using testsupport::runFrames;
 
 namespace {
@@ -59,12 +59,12 @@ struct Part {
 
 template <class T> RefPtr<Node> plain(Node*)
 {
-    return make<T>();
+    return makeRef<T>();
 }
 
 template <class T, int N> RefPtr<Node> withValue(Node*)
 {
-    auto part = make<T>();
+    auto part = makeRef<T>();
     if (part) part->init(N);
     return part;
 }
@@ -72,7 +72,7 @@ template <class T, int N> RefPtr<Node> withValue(Node*)
 // The visitors put their figures on the screen's layer beside themselves.
 template <class T> RefPtr<Node> onHost(Node* host)
 {
-    auto part = make<T>();
+    auto part = makeRef<T>();
     if (part) part->init(host, 20);
     return part;
 }

@@ -168,7 +168,7 @@ int itemPopupsAsked(RewardAnswerTest& t)
 const Reward kRewards[] = {
     {"SpecialFoodRefill", CUSTOM_EVENT_MOVIE_COMPLETE_EXPL_RECOVER,
      [](RewardAnswerTest& t) {
-         auto c = testsupport::make<ExpLRecoverController>();
+         auto c = engine::makeRef<ExpLRecoverController>();
          t.part = c;
          t.host->addChild(c, 1000, 19);
          // Out of special food, as a game that used its last one has saved.
@@ -228,7 +228,7 @@ const Reward kRewards[] = {
          t.dm().saveGameData();
          UserDefault::getInstance().setInt64ForKey("TimeNo7", Clock::instance().wallSecondsInt());
          t.video().setVideoReady(true);
-         auto layer = testsupport::make<GachaLayer>();
+         auto layer = engine::makeRef<GachaLayer>();
          t.part = layer;
          t.host->addChild(layer);
          runSeconds(0.6);
@@ -253,7 +253,7 @@ const Reward kRewards[] = {
     {"ShopVideo", CUSTOM_EVENT_MOVIE_COMPLETE_SHOP_BUTTON,
      [](RewardAnswerTest& t) {
          t.video().setVideoReady(true);
-         auto shop = testsupport::make<ShopPopup>();
+         auto shop = engine::makeRef<ShopPopup>();
          t.part = shop;
          t.host->addChild(shop, 1000, 25);
          shop->startShowPopup();
@@ -266,8 +266,8 @@ const Reward kRewards[] = {
     {"EvolutionVideo", CUSTOM_EVENT_MOVIE_COMPLETE_EVOLUTION_POP,
      [](RewardAnswerTest& t) {
          t.video().setVideoReady(true);
-         RefPtr<EvolutionPop> pop(new (std::nothrow) EvolutionPop());
-         ASSERT_TRUE(pop && pop->init());
+         RefPtr<EvolutionPop> pop = engine::makeRef<EvolutionPop>();
+         ASSERT_TRUE(pop);
          pop->init(2);
          t.part = pop;
          t.host->addChild(pop, 1000, 24);
@@ -281,7 +281,7 @@ const Reward kRewards[] = {
 
     {"PettingPost", CUSTOM_EVENT_TWITTER_COMPLETE_NADENADE,
      [](RewardAnswerTest& t) {
-         auto pop = testsupport::make<NadeNadePop>();
+         auto pop = engine::makeRef<NadeNadePop>();
          t.part = pop;
          t.host->addChild(pop, 50, 5);
          pop->startShowPopup();

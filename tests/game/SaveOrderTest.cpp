@@ -113,7 +113,7 @@ public:
         dm().saveGameData();
         UserDefault::getInstance().setInt64ForKey("TimeNo7", Clock::instance().wallSecondsInt());
         video().setVideoReady(true);
-        auto layer = testsupport::make<GachaLayer>();
+        auto layer = engine::makeRef<GachaLayer>();
         ASSERT_TRUE(layer);
         part = layer;
         root->addChild(layer);
@@ -139,7 +139,7 @@ const Step kSteps[] = {
      [](SaveOrderTest& t) {
          t.dm().setCharaStageNow(9);
          t.dm().saveDataAll();
-         auto ending = testsupport::make<EndingController>();
+         auto ending = engine::makeRef<EndingController>();
          ASSERT_TRUE(ending);
          ending->init(1);
          t.part = ending;
@@ -209,8 +209,8 @@ const Step kSteps[] = {
      [](SaveOrderTest& t) {
          t.dm().setItemMedal(5000);
          t.dm().saveSubData();
-         RefPtr<MedalUnlockPop> pop(new (std::nothrow) MedalUnlockPop());
-         ASSERT_TRUE(pop && pop->init());
+         RefPtr<MedalUnlockPop> pop = engine::makeRef<MedalUnlockPop>();
+         ASSERT_TRUE(pop);
          pop->init(0, 3, 2);
          pop->unlockCallback = [](int, int, int) {};
          t.root->addChild(pop, 1010, 34);
@@ -255,7 +255,7 @@ const Step kSteps[] = {
     {"ShopVideo",
      [](SaveOrderTest& t) {
          t.video().setVideoReady(true);
-         auto shop = testsupport::make<ShopPopup>();
+         auto shop = engine::makeRef<ShopPopup>();
          ASSERT_TRUE(shop);
          t.part = shop;
          t.root->addChild(shop, 1000, 25);

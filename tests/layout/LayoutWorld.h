@@ -5,9 +5,9 @@
 // it brings the game to its screen or popup.
 #pragma once
 
-#include "game/frame/GameApplication.h"
 #include "game/frame/UnityAdsModule.h"
 #include "game/mainscreen/MainLayer.h"
+#include "game/root/GameApplication.h"
 #include "game/toolkit/MMBasePopup.h"
 
 #include "engine/io/UserDefault.h"
@@ -96,8 +96,8 @@ public:
     // The main screen as the navigator builds it, pushed and settled.
     MainLayer* mainScreen()
     {
-        engine::RefPtr<MainLayer> layer(new (std::nothrow) MainLayer());
-        if (!layer || !layer->init() || !layer->init(MainLayer::FROM_OTHER)) return nullptr;
+        engine::RefPtr<MainLayer> layer = engine::makeRef<MainLayer>();
+        if (!layer || !layer->init(MainLayer::FROM_OTHER)) return nullptr;
         auto scene = engine::Scene::create();
         scene->addChild(layer);
         director->pushScene(scene);
@@ -124,8 +124,8 @@ public:
     Popup* popupOn(engine::Node* parent, int tag, int z, const std::function<void(Popup&)>& setup = {})
     {
         if (!parent) return nullptr;
-        engine::RefPtr<Popup> pop(new (std::nothrow) Popup());
-        if (!pop || !pop->init()) return nullptr;
+        engine::RefPtr<Popup> pop = engine::makeRef<Popup>();
+        if (!pop) return nullptr;
         if (setup) setup(*pop);
         parent->addChild(pop, z, tag);
         pop->startShowPopup();

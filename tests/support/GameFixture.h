@@ -42,14 +42,6 @@
 
 namespace testsupport {
 
-// The first step of the game's two-step creation: allocation, then init().
-template <class T> engine::RefPtr<T> make()
-{
-    engine::RefPtr<T> p(new (std::nothrow) T());
-    if (!p || !p->init()) return {};
-    return p;
-}
-
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -100,10 +92,10 @@ protected:
         director->setDesignResolutionSize(1002, frame.width / frame.height < 0.5f ? 1630 : 1336,
                                           engine::ResolutionPolicy::FIXED_HEIGHT);
         root = InitScene::sharedInstance();
-        root->gameDM = make<GameDM>();
-        root->audioEngine = make<AudioEngineMN>();
-        root->transScenes = make<TransScenes>();
-        root->random = make<MMRandom>();
+        root->gameDM = engine::makeRef<GameDM>();
+        root->audioEngine = engine::makeRef<AudioEngineMN>();
+        root->transScenes = engine::makeRef<TransScenes>();
+        root->random = engine::makeRef<MMRandom>();
         root->loaded = true;
         director->runWithScene(root);
         runFrames(1);
@@ -118,8 +110,8 @@ protected:
                 auto texture = engine::TextureCache::getInstance().addImage(file);
                 done(texture.get());
             });
-        engine::RefPtr<AsyncImageLoad> loader(new (std::nothrow) AsyncImageLoad());
-        ASSERT_TRUE(loader && loader->init());
+        engine::RefPtr<AsyncImageLoad> loader = engine::makeRef<AsyncImageLoad>();
+        ASSERT_TRUE(loader);
         bool ended = false;
         loader->endCallback = [&ended](engine::Ref*) { ended = true; };
         root->addChild(loader);

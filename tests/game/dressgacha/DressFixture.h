@@ -37,8 +37,8 @@ protected:
 
     engine::RefPtr<DressLayer> openDress()
     {
-        engine::RefPtr<DressLayer> layer(new (std::nothrow) DressLayer());
-        if (!layer || !layer->init()) return {};
+        engine::RefPtr<DressLayer> layer = engine::makeRef<DressLayer>();
+        if (!layer) return {};
         root->addChild(layer);
         runFrames(1);
         return layer;

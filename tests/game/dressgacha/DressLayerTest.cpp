@@ -4,10 +4,10 @@
 // medals (paid once, owned and worn at once), the shop opened inside the
 // scene, and the way back to the main screen.
 #include "game/dressgacha/ShopPopup.h"
-#include "game/frame/GameApplication.h"
 #include "game/frame/TextFormat.h"
 #include "game/frame/TransScenes.h"
 #include "game/mainscreen/MainLayer.h"
+#include "game/root/GameApplication.h"
 #include "game/story/MedalUnlockPop.h"
 #include "game/story/StoryChara.h"
 

@@ -132,7 +132,7 @@ TEST_F(DressUnlockTest, TheMenuBadgeShowsWhileAReleasedOutfitIsNew)
     }
 
     // The badge follows the flags on the collection book's badge event.
-    auto menu = testsupport::make<MenuLayer>();
+    auto menu = engine::makeRef<MenuLayer>();
     ASSERT_TRUE(menu);
     auto* button = dynamic_cast<DressButton*>(menu->getMenuButton(MenuLayer::TAG_DRESS));
     ASSERT_NE(button, nullptr);
@@ -150,7 +150,7 @@ TEST_F(DressUnlockTest, TheButtonAsksForTheSceneAndLeavesTheBookBadgeListening)
     int asked = 0;
     auto* d = director->getEventDispatcher();
     auto* l = d->addCustomEventListener(CUSTOM_EVENT_TRANS_DRESS_SCENE, [&asked](EventCustom*) { ++asked; });
-    auto book = testsupport::make<DataButton>();
+    auto book = engine::makeRef<DataButton>();
     ASSERT_TRUE(book);
     {
         auto button = DressButton::create();

@@ -175,7 +175,7 @@ TEST(GachaMachineBalls, FixedColourListsForSevenToTenBalls)
 
 TEST_F(GachaDrawTest, MachineLaysOutItsBallsAndReportsTheEndOfEachShakeOnce)
 {
-    auto machine = testsupport::make<GachaMachine>();
+    auto machine = engine::makeRef<GachaMachine>();
     ASSERT_TRUE(machine);
     root->addChild(machine);
     Node* body = machine->getBody();
@@ -210,7 +210,7 @@ TEST_F(GachaDrawTest, MachineLaysOutItsBallsAndReportsTheEndOfEachShakeOnce)
 TEST_F(GachaDrawTest, AMissingLayoutRowLaysOutNoBall)
 {
     useTable("db_gacha_ball_param", "");
-    auto machine = testsupport::make<GachaMachine>();
+    auto machine = engine::makeRef<GachaMachine>();
     ASSERT_TRUE(machine);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(machine->getBody()->getChildByTag(GachaMachine::TAG_BALL_BASE + i), nullptr);

@@ -76,15 +76,15 @@ protected:
     // The gacha scene's layer in the running scene.
     engine::RefPtr<GachaLayer> openGacha()
     {
-        engine::RefPtr<GachaLayer> layer(new (std::nothrow) GachaLayer());
-        if (!layer || !layer->init()) return {};
+        engine::RefPtr<GachaLayer> layer = engine::makeRef<GachaLayer>();
+        if (!layer) return {};
         root->addChild(layer);
         runFrames(1);
         return layer;
     }
 
     // What a restarted game reads from the state files.
-    engine::RefPtr<GameDM> reloaded() { return make<GameDM>(); }
+    engine::RefPtr<GameDM> reloaded() { return engine::makeRef<GameDM>(); }
 
     host::ScriptedVideoAds& video()
     {

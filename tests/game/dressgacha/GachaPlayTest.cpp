@@ -129,7 +129,7 @@ TEST_F(GachaPlayTest, FreePlayComesBackAfterThreeHoursAcrossRestartsAndClockMove
 TEST_F(GachaPlayTest, MenuButtonBalloonCountsDownAndItsTapAsksForTheGacha)
 {
     storeGacha(false, 0, now() - (10800 - 3725));
-    auto menu = testsupport::make<MenuLayer>();
+    auto menu = engine::makeRef<MenuLayer>();
     ASSERT_TRUE(menu);
     root->addChild(menu);
     auto* button = dynamic_cast<GachaButton*>(menu->getMenuButton(MenuLayer::TAG_GACHA));

@@ -51,7 +51,7 @@ protected:
 
     ShopPopup* open()
     {
-        auto shop = testsupport::make<ShopPopup>();
+        auto shop = engine::makeRef<ShopPopup>();
         if (!shop) return nullptr;
         root->addChild(shop, 1000, 25);
         shop->startShowPopup();

@@ -182,8 +182,8 @@ protected:
 
     void play()
     {
-        engine::RefPtr<MainLayer> layer(new (std::nothrow) MainLayer());
-        ASSERT_TRUE(layer && layer->init() && layer->init(MainLayer::FROM_TITLE));
+        engine::RefPtr<MainLayer> layer = engine::makeRef<MainLayer>();
+        ASSERT_TRUE(layer && layer->init(MainLayer::FROM_TITLE));
         auto scene = engine::Scene::create();
         scene->addChild(layer);
         director->pushScene(scene);

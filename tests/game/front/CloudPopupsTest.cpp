@@ -93,7 +93,7 @@ TEST_F(CloudPopupsTest, QuestionModesAndWhatTheirAnswersClose)
     for (const Case c : {Case{ICloudPop::MODE_OVERWRITE, ICloudConfirmPop::TEXT_OVERWRITE},
                          Case{ICloudPop::MODE_NONE_FOUND, ICloudConfirmPop::TEXT_NONE_FOUND}}) {
         SCOPED_TRACE(c.mode);
-        auto menu = testsupport::make<ICloudPop>();
+        auto menu = engine::makeRef<ICloudPop>();
         ASSERT_TRUE(menu);
         root->addChild(menu);
         menu->startShowPopup();
@@ -145,8 +145,8 @@ TEST_F(CloudPopupsTest, TheTitleRibbonIsDrawnInThePlayersLanguage)
     for (const auto& [language, picture] : cases) {
         SCOPED_TRACE(language);
         dm().setLanguage(language);
-        auto menu = testsupport::make<ICloudPop>();
-        auto notice = testsupport::make<ICloudErrorPop>();
+        auto menu = engine::makeRef<ICloudPop>();
+        auto notice = engine::makeRef<ICloudErrorPop>();
         ASSERT_TRUE(menu && notice);
         EXPECT_EQ(overlayOf(menu.get()), picture);
         EXPECT_EQ(overlayOf(notice.get()), picture);

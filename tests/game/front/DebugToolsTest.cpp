@@ -5,11 +5,11 @@
 #include "game/front/DebugLayer.h"
 #include "game/front/DebugLogLayer.h"
 
-#include "game/frame/GameApplication.h"
 #include "game/frame/GameConst.h"
 #include "game/frame/GameDM.h"
 #include "game/frame/TransScenes.h"
 #include "game/mainscreen/MainLayer.h"
+#include "game/root/GameApplication.h"
 #include "game/toolkit/MessagePop.h"
 
 #include "engine/ui/Button.h"
@@ -67,8 +67,8 @@ TEST_F(DebugToolsTest, TheRequestDoesNothingWhileTheButtonIsNotBuilt)
     todaysBonusTaken();
     dm().setInitPlay(1, true);
     dm().setUnlockStoryNowStage(0, true);
-    engine::RefPtr<MainLayer> main(new (std::nothrow) MainLayer());
-    ASSERT_TRUE(main && main->init() && main->init(MainLayer::FROM_OTHER));
+    engine::RefPtr<MainLayer> main = engine::makeRef<MainLayer>();
+    ASSERT_TRUE(main && main->init(MainLayer::FROM_OTHER));
     auto scene = engine::Scene::create();
     scene->addChild(main);
     director->pushScene(scene);

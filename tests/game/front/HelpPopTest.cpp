@@ -33,8 +33,8 @@ protected:
     // Built and added as the main screen does it.
     RefPtr<HelpPop> open(bool firstTime = false)
     {
-        RefPtr<HelpPop> pop(new (std::nothrow) HelpPop());
-        if (!pop || !pop->init()) return {};
+        RefPtr<HelpPop> pop = engine::makeRef<HelpPop>();
+        if (!pop) return {};
         pop->init(firstTime);
         pop->closeCallback = [this](bool first) { closes.push_back(first); };
         root->addChild(pop, 1000, 22);

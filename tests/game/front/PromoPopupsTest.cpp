@@ -76,8 +76,8 @@ protected:
         dm().setInitPlay(1, true);
         dm().setUnlockStoryNowStage(0, true);
         dm().saveDataAll();
-        engine::RefPtr<MainLayer> layer(new (std::nothrow) MainLayer());
-        if (!layer || !layer->init() || !layer->init(MainLayer::FROM_OTHER)) return nullptr;
+        engine::RefPtr<MainLayer> layer = engine::makeRef<MainLayer>();
+        if (!layer || !layer->init(MainLayer::FROM_OTHER)) return nullptr;
         auto scene = engine::Scene::create();
         scene->addChild(layer);
         director->pushScene(scene);

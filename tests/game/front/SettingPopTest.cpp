@@ -33,8 +33,8 @@ protected:
         dm().setInitPlay(1, true);
         dm().setUnlockStoryNowStage(0, true);
         dm().saveDataAll();
-        engine::RefPtr<MainLayer> layer(new (std::nothrow) MainLayer());
-        if (!layer || !layer->init() || !layer->init(MainLayer::FROM_OTHER)) return nullptr;
+        engine::RefPtr<MainLayer> layer = engine::makeRef<MainLayer>();
+        if (!layer || !layer->init(MainLayer::FROM_OTHER)) return nullptr;
         auto scene = engine::Scene::create();
         scene->addChild(layer);
         director->pushScene(scene);
@@ -78,8 +78,8 @@ protected:
 
 engine::RefPtr<SettingSlider> slider(int levels, int level)
 {
-    engine::RefPtr<SettingSlider> s(new (std::nothrow) SettingSlider());
-    if (!s || !s->init()) return {};
+    engine::RefPtr<SettingSlider> s = engine::makeRef<SettingSlider>();
+    if (!s) return {};
     s->init("setting01.png", "setting03.png", Vec2(332, 536), levels, level);
     return s;
 }

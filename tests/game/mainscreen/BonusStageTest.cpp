@@ -47,8 +47,8 @@ protected:
 
     MainLayer* build()
     {
-        RefPtr<MainLayer> layer(new (std::nothrow) MainLayer());
-        if (!layer || !layer->init() || !layer->init(MainLayer::FROM_OTHER)) return nullptr;
+        RefPtr<MainLayer> layer = engine::makeRef<MainLayer>();
+        if (!layer || !layer->init(MainLayer::FROM_OTHER)) return nullptr;
         auto scene = Scene::create();
         scene->addChild(layer);
         director->pushScene(scene);

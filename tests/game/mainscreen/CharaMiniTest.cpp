@@ -25,7 +25,7 @@ class CharaMiniTest : public testsupport::GameFixture {
 protected:
     engine::RefPtr<CharaMini> makeChara(int stage)
     {
-        auto chara = testsupport::make<CharaMini>();
+        auto chara = engine::makeRef<CharaMini>();
         if (!chara || !chara->init(stage)) return {};
         root->addChild(chara, 30, 2);
         return chara;

@@ -38,8 +38,8 @@ protected:
         dm().setFoodNormal(stored);
         dm().setFoodNormalTimer(timer);
         createdAt = now();
-        food.reset(new (std::nothrow) EsaController());
-        ASSERT_TRUE(food && food->init());
+        food = engine::makeRef<EsaController>();
+        ASSERT_TRUE(food);
         ASSERT_TRUE(food->init(1));
         root->addChild(food, 35, 5);
         runFrames(1);
@@ -142,7 +142,7 @@ TEST_F(EsaControllerTest, TimedFallDropsSavesAndStopsAtTheCap)
     runSeconds(0.2);
     EXPECT_EQ(food->count, 1);
     {
-        auto saved = testsupport::make<GameDM>(); // the sub state on disk
+        auto saved = engine::makeRef<GameDM>(); // the sub state on disk
         ASSERT_TRUE(saved);
         EXPECT_EQ(saved->getFoodNormal(), 1);
         EXPECT_NEAR(saved->getFoodNormalTimer(), now(), 0.1);
@@ -252,7 +252,7 @@ TEST_F(EsaControllerTest, ExtraFallIgnoresTheCapUntilSaved)
     runSeconds(1.0);
     EXPECT_EQ(plays(SE_ESA_DROP), 3); // one sound per shake
     food->saveDB();
-    auto saved = testsupport::make<GameDM>();
+    auto saved = engine::makeRef<GameDM>();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->getFoodNormal(), MAX_FOOD_NORMAL_FALL + 3);
 }
@@ -270,7 +270,7 @@ TEST_F(EsaControllerTest, LandingAreaKeepsClearOfTheExcludedPlaces)
     for (const auto& c : points)
         EXPECT_EQ(Esa::isExcluded(c.p), c.excluded) << c.p.x << "," << c.p.y;
 
-    auto esa = testsupport::make<Esa>();
+    auto esa = engine::makeRef<Esa>();
     ASSERT_TRUE(esa);
     for (int i = 0; i < 2000; ++i) {
         const engine::Vec2 p = esa->getRandomPoint();
@@ -302,7 +302,7 @@ TEST_F(EsaControllerTest, NearABorderAPieceBouncesInPlace)
         {{cx - 300, cy + 101}, false}, // the top of the area
         {{cx - 300, cy + 99}, true},
     };
-    auto esa = testsupport::make<Esa>();
+    auto esa = engine::makeRef<Esa>();
     ASSERT_TRUE(esa);
     for (const auto& c : points)
         EXPECT_EQ(esa->checkBound(c.p), c.clear) << c.p.x << "," << c.p.y;

@@ -40,7 +40,7 @@ protected:
     // A gauge on the root scene with these stage values and experience.
     void makeGauge(int capacity, int perFood, int perSpecial, int exp)
     {
-        gauge = testsupport::make<ExpCounter>();
+        gauge = engine::makeRef<ExpCounter>();
         ASSERT_TRUE(gauge);
         gauge->capacity = capacity;
         gauge->perFood = perFood;
@@ -185,7 +185,7 @@ TEST_F(ExpCounterTest, ResetSavesAnEmptyGauge)
     dm().setExp(200);
     dm().saveSubData();
     startRoot();
-    gauge = testsupport::make<ExpCounter>();
+    gauge = engine::makeRef<ExpCounter>();
     ASSERT_TRUE(gauge);
     EXPECT_EQ(gauge->exp, 200); // stage 1 holds 300
     gauge->reset();
@@ -223,7 +223,7 @@ TEST_F(ExpCounterTest, StoredAndTableValuesAreClamped)
     dm().setExp(-40);
     dm().saveSubData();
     startRoot();
-    gauge = testsupport::make<ExpCounter>();
+    gauge = engine::makeRef<ExpCounter>();
     engine::Log::setSink({});
     engine::Log::setMinLevel(engine::LogLevel::Error);
     ASSERT_TRUE(gauge);

@@ -39,8 +39,8 @@ protected:
     // A main screen built as the navigator builds it, put in the running scene.
     MainLayer* build(int from)
     {
-        engine::RefPtr<MainLayer> layer(new (std::nothrow) MainLayer());
-        if (!layer || !layer->init() || !layer->init(from)) return nullptr;
+        engine::RefPtr<MainLayer> layer = engine::makeRef<MainLayer>();
+        if (!layer || !layer->init(from)) return nullptr;
         auto scene = engine::Scene::create();
         scene->addChild(layer);
         director->pushScene(scene);

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
-        menu = testsupport::make<UpperMenu>();
+        menu = engine::makeRef<UpperMenu>();
         ASSERT_TRUE(menu);
         root->addChild(menu, 60, 4);
         auto* d = director->getEventDispatcher();
@@ -178,7 +178,7 @@ TEST_F(BackLayerTest, InitAndReplaceShowTheStagePictureInTheSameLayer)
     auto screen = engine::Layer::create();
     root->addChild(screen);
     for (const Case& c : cases) {
-        auto layer = testsupport::make<BackLayer>();
+        auto layer = engine::makeRef<BackLayer>();
         ASSERT_TRUE(layer && layer->init(c.type, 1));
         screen->addChild(layer, c.z, c.tag);
         engine::Sprite* bg = layer->getBg();

@@ -60,7 +60,7 @@ protected:
         button = ExpLargeButton::create();
         ASSERT_TRUE(button);
         root->addChild(button, 100, 3);
-        controller = testsupport::make<ExpLRecoverController>();
+        controller = engine::makeRef<ExpLRecoverController>();
         ASSERT_TRUE(controller);
         root->addChild(controller, 1000, 19);
         runFrames(1);

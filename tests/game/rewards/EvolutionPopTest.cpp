@@ -62,8 +62,8 @@ protected:
     // Built as the main screen builds it, and shown.
     RefPtr<EvolutionPop> open(int stage = 2)
     {
-        RefPtr<EvolutionPop> pop(new (std::nothrow) EvolutionPop());
-        if (!pop || !pop->init()) return {};
+        RefPtr<EvolutionPop> pop = engine::makeRef<EvolutionPop>();
+        if (!pop) return {};
         pop->init(stage);
         pop->closeCallback = [this](int r) { results.push_back(r); };
         root->addChild(pop, 1000, 24);
@@ -104,7 +104,7 @@ protected:
     }
     int savedGems()
     {
-        auto fresh = testsupport::make<GameDM>();
+        auto fresh = engine::makeRef<GameDM>();
         return fresh ? fresh->getItemGem() : -1;
     }
 

@@ -27,8 +27,8 @@ class GetPopTest : public testsupport::GameFixture {
 protected:
     RefPtr<GetPop> open(GetPop::ItemType item, GetPop::SceneType scene)
     {
-        RefPtr<GetPop> pop(new (std::nothrow) GetPop());
-        if (!pop || !pop->init()) return {};
+        RefPtr<GetPop> pop = engine::makeRef<GetPop>();
+        if (!pop) return {};
         pop->init(item, scene);
         pop->closeCallback = [this](int r) { results.push_back(r); };
         root->addChild(pop, 1010, 33);

@@ -33,15 +33,15 @@ TEST_F(InfoCharaPopupFigureTest, PopupsShowTheVisitorInItsPopupMode)
     } cases[] = {
         {"special-food refill",
          [] {
-             auto pop = testsupport::make<ExpLRecoverPop>();
+             auto pop = engine::makeRef<ExpLRecoverPop>();
              if (pop) pop->init(true);
              return engine::RefPtr<MMBasePopup>(pop.get());
          },
          ExpLRecoverPop::TAG_CHARA, ExpLRecoverPop::Z_CHARA},
-        {"review request", [] { return engine::RefPtr<MMBasePopup>(testsupport::make<ReviewPopup>().get()); },
+        {"review request", [] { return engine::RefPtr<MMBasePopup>(engine::makeRef<ReviewPopup>().get()); },
          ReviewPopup::TAG_CHARA, ReviewPopup::Z_CONTENT},
         {"after the ending",
-         [] { return engine::RefPtr<MMBasePopup>(testsupport::make<LeadClearPopup>().get()); },
+         [] { return engine::RefPtr<MMBasePopup>(engine::makeRef<LeadClearPopup>().get()); },
          LeadClearPopup::TAG_CHARA, LeadClearPopup::Z_CHARA},
     };
     for (const Case& c : cases) {

@@ -65,8 +65,8 @@ protected:
     // The calendar as the main screen opens it, on the root scene.
     RefPtr<LoginBonusPop> openCalendar(int day)
     {
-        RefPtr<LoginBonusPop> pop(new (std::nothrow) LoginBonusPop());
-        if (!pop || !pop->init()) return {};
+        RefPtr<LoginBonusPop> pop = engine::makeRef<LoginBonusPop>();
+        if (!pop) return {};
         pop->init(day);
         root->addChild(pop, 1010, 37);
         pop->startShowPopup();
@@ -252,8 +252,8 @@ TEST_F(LoginBonusTest, CalendarStampsTheGrantedDaysAndTheResultNamesTheReward)
     EXPECT_EQ(LoginBonusPop::cellPosition(7), Vec2(528.5f, 137));
 
     const auto rows = ParamLoader::getLoginBonusParam();
-    RefPtr<LoginBonusResultPop> result(new (std::nothrow) LoginBonusResultPop());
-    ASSERT_TRUE(result && result->init());
+    RefPtr<LoginBonusResultPop> result = engine::makeRef<LoginBonusResultPop>();
+    ASSERT_TRUE(result);
     result->init(2);
     std::string texts;
     for (Node* n : result->getPopup()->getChildren())

@@ -51,7 +51,7 @@ protected:
 
     RefPtr<NadeNadePop> open()
     {
-        auto pop = testsupport::make<NadeNadePop>();
+        auto pop = engine::makeRef<NadeNadePop>();
         if (!pop) return {};
         pop->closeCallback = [this](int r) { closed.push_back(r); };
         root->addChild(pop, 50, 5);
@@ -85,14 +85,14 @@ TEST_F(NadeNadePopTest, ShowsThePettingCountGroupedByThousands)
     } cases[] = {{0, "0 times"}, {999, "999 times"}, {1000, "1,000 times"}, {1234567, "1,234,567 times"}};
     for (const auto& c : cases) {
         dm().setCharaTapCount(c.count);
-        auto pop = testsupport::make<NadeNadePop>();
+        auto pop = engine::makeRef<NadeNadePop>();
         ASSERT_TRUE(pop);
         dm().setCharaTapCount(c.count + 1); // read once, when built
         auto* count = dynamic_cast<Label*>(pop->getPopup()->getChildByTag(NadeNadePop::TAG_COUNT));
         ASSERT_NE(count, nullptr);
         EXPECT_EQ(count->getString(), c.shown);
     }
-    auto pop = testsupport::make<NadeNadePop>();
+    auto pop = engine::makeRef<NadeNadePop>();
     auto* title = dynamic_cast<Label*>(pop->getPopup()->getChildByTag(NadeNadePop::TAG_TITLE));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getString(), "Elna's head-pat record");

@@ -101,7 +101,7 @@ protected:
 
     engine::RefPtr<InfoCharaController> makeInfo()
     {
-        auto c = make<InfoCharaController>();
+        auto c = engine::makeRef<InfoCharaController>();
         if (!c) return c;
         c->init(host, 40);
         host->addChild(c, 40, 10);
@@ -109,7 +109,7 @@ protected:
     }
     engine::RefPtr<AdCharaController> makeAd()
     {
-        auto c = make<AdCharaController>();
+        auto c = engine::makeRef<AdCharaController>();
         if (!c) return c;
         c->init(host, 20);
         host->addChild(c, 20, 11);
@@ -157,12 +157,12 @@ protected:
     }
     int savedGems()
     {
-        auto fresh = make<GameDM>();
+        auto fresh = engine::makeRef<GameDM>();
         return fresh ? fresh->getItemGem() : -1;
     }
     bool savedInfoLongFlag()
     {
-        auto fresh = make<GameDM>();
+        auto fresh = engine::makeRef<GameDM>();
         return fresh && fresh->isInfoTimerLongFlg();
     }
 

@@ -9,11 +9,11 @@
 #include "game/story/DatabookScrollview.h"
 #include "game/story/ForkController.h"
 
-#include "game/frame/GameApplication.h"
 #include "game/frame/GameConst.h"
 #include "game/frame/ParamLoader.h"
 #include "game/frame/TransScenes.h"
 #include "game/mainscreen/MainLayer.h"
+#include "game/root/GameApplication.h"
 #include "game/story/StoryController.h"
 
 #include "engine/event/EventCustom.h"
@@ -64,7 +64,7 @@ protected:
     DatabookScrollview* buildList()
     {
         if (list_) list_->removeFromParent();
-        list_ = testsupport::make<DatabookScrollview>();
+        list_ = engine::makeRef<DatabookScrollview>();
         if (!list_) return nullptr;
         root->addChild(list_, 1000);
         runFrames(1);
@@ -346,7 +346,7 @@ TEST_F(DatabookTest, MenuButtonBadgeFollowsTheNewFlags)
         SCOPED_TRACE(c.name);
         dm().setInitDataAll();
         c.set(dm());
-        auto button = testsupport::make<DataButton>();
+        auto button = engine::makeRef<DataButton>();
         ASSERT_TRUE(button);
         engine::Node* badge = button->getButton()->getChildByTag(DataButton::TAG_NEW);
         EXPECT_EQ(badge != nullptr && badge->isVisible(), c.badge);
@@ -354,7 +354,7 @@ TEST_F(DatabookTest, MenuButtonBadgeFollowsTheNewFlags)
 
     SCOPED_TRACE("the refresh after the book closes, and the listener's own removal");
     dm().setInitDataAll();
-    auto button = testsupport::make<DataButton>();
+    auto button = engine::makeRef<DataButton>();
     int others = 0;
     auto* other = director->getEventDispatcher()->addCustomEventListener(
         CUSTOM_EVENT_MENU_DATA_CHECK_SHOW_NEW, [&others](engine::EventCustom*) { ++others; });

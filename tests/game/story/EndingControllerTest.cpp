@@ -188,7 +188,7 @@ TEST_F(EndingControllerTest, TheRewardWaitsForTheEndPictureAndIsPaidOnce)
     ASSERT_NE(reward, nullptr);
     EXPECT_EQ(saved(GameDM::FILE_SUB, "ItemMedal"), std::to_string(CLEAR_MEDAL_NUM)) << "paid and saved";
     ending->showGetPop();
-    EXPECT_TRUE(testsupport::make<ClearGetPop>());
+    EXPECT_TRUE(engine::makeRef<ClearGetPop>());
     EXPECT_EQ(dm().getItemMedal(), CLEAR_MEDAL_NUM) << "a second reward popup pays nothing";
     bool amount = false;
     for (Node* child : reward->getPopup()->getChildren())
@@ -244,8 +244,8 @@ TEST_F(EndingControllerTest, AKillBetweenResetAndRewardIsSettledOnTheNextStart)
         for (int start = 0; start < 2; ++start) {
             // A fresh start of the game over the files, from the title.
             startRoot();
-            RefPtr<MainLayer> main(new (std::nothrow) MainLayer());
-            ASSERT_TRUE(main && main->init() && main->init(MainLayer::FROM_TITLE));
+            RefPtr<MainLayer> main = engine::makeRef<MainLayer>();
+            ASSERT_TRUE(main && main->init(MainLayer::FROM_TITLE));
             const bool settled = c.pending != EndingController::PENDING_NONE && start == 0;
             EXPECT_EQ(main->fromType, settled ? MainLayer::FROM_ENDING : MainLayer::FROM_TITLE) << c.when;
             EXPECT_EQ(main->getChildByTag(MainLayer::TAG_STORY) != nullptr, settled)
@@ -306,7 +306,7 @@ TEST_F(EndingControllerTest, TheMainScreenHandsAFullExtraStageToItsEnding)
 // differently: the upper one lets the player go, the lower one opens the store.
 TEST_F(EndingControllerTest, TheLeadToClearPopupsButtonsReadApart)
 {
-    auto pop = testsupport::make<LeadClearPopup>();
+    auto pop = engine::makeRef<LeadClearPopup>();
     ASSERT_TRUE(pop);
     auto* close = dynamic_cast<Button*>(pop->getPopup()->getChildByTag(LeadClearPopup::TAG_CLOSE));
     auto* store = dynamic_cast<Button*>(pop->getPopup()->getChildByTag(LeadClearPopup::TAG_STORE));

@@ -34,7 +34,7 @@ protected:
     // Built and shown as its owner does it; the first line is up.
     RefPtr<ForkController> open(bool replay)
     {
-        auto fork = testsupport::make<ForkController>();
+        auto fork = engine::makeRef<ForkController>();
         if (!fork) return {};
         fork->isReplay = replay;
         fork->closeCallback = [this](int v) { reports.push_back(v); };
@@ -159,7 +159,7 @@ TEST_F(ForkControllerTest, AnswersOfSeenEndingsCarryTheStamp)
     for (const auto& endings : seen) {
         for (int e = 0; e <= MAX_ENDING; ++e)
             dm().setCharaComplete(e, endings.count(e) > 0);
-        auto pop = testsupport::make<ForkQAPop>();
+        auto pop = engine::makeRef<ForkQAPop>();
         ASSERT_TRUE(pop);
         for (int k = 1; k <= STAGE_EX; ++k) {
             Button* button = pop->getAnswerButton(k);
@@ -213,8 +213,8 @@ TEST_F(ForkControllerTest, TheMainScreenTakesTheAnswerOnce)
     dm().setUnlockStoryNowStage(0, true);
     dm().setUnlockStoryNowStage(1, true);
     dm().saveDataAll();
-    RefPtr<MainLayer> main(new (std::nothrow) MainLayer());
-    ASSERT_TRUE(main && main->init() && main->init(MainLayer::FROM_OTHER));
+    RefPtr<MainLayer> main = engine::makeRef<MainLayer>();
+    ASSERT_TRUE(main && main->init(MainLayer::FROM_OTHER));
     auto scene = Scene::create();
     scene->addChild(main);
     director->pushScene(scene);

@@ -37,8 +37,8 @@ class MedalUnlockPopTest : public testsupport::GameFixture {
 protected:
     engine::RefPtr<MedalUnlockPop> open(int type, int value, int index, bool withCallback = true)
     {
-        engine::RefPtr<MedalUnlockPop> pop(new (std::nothrow) MedalUnlockPop());
-        if (!pop || !pop->init()) return {};
+        engine::RefPtr<MedalUnlockPop> pop = engine::makeRef<MedalUnlockPop>();
+        if (!pop) return {};
         pop->init(type, value, index);
         if (withCallback) pop->unlockCallback = [this](int t, int v, int i) { paid.push_back({t, v, i}); };
         root->addChild(pop, 1010, 34);
@@ -291,8 +291,8 @@ TEST_F(MedalUnlockPopTest, ResultNamesTheEntryAndClosesOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::RefPtr<UnlockResultPop> pop(new (std::nothrow) UnlockResultPop());
-        ASSERT_TRUE(pop && pop->init());
+        engine::RefPtr<UnlockResultPop> pop = engine::makeRef<UnlockResultPop>();
+        ASSERT_TRUE(pop);
         pop->init(c.key, c.index);
         std::vector<std::pair<int, int>> closed;
         pop->closeCallback = [&closed](int k, int i) { closed.push_back({k, i}); };
@@ -309,8 +309,8 @@ TEST_F(MedalUnlockPopTest, ResultNamesTheEntryAndClosesOnce)
     }
 
     SCOPED_TRACE("without an owner's callback it still closes");
-    engine::RefPtr<UnlockResultPop> pop(new (std::nothrow) UnlockResultPop());
-    ASSERT_TRUE(pop && pop->init());
+    engine::RefPtr<UnlockResultPop> pop = engine::makeRef<UnlockResultPop>();
+    ASSERT_TRUE(pop);
     pop->init(1, 1);
     root->addChild(pop, 1010, 35);
     pop->startShowPopup();
@@ -327,8 +327,8 @@ TEST_F(MedalUnlockPopTest, MainScreenRunsTheBooksPurchaseToTheBrokenLock)
     dm().setUnlockStory(1, 1, true);
     purse(1000, 0);
     dm().saveDataAll();
-    engine::RefPtr<MainLayer> main(new (std::nothrow) MainLayer());
-    ASSERT_TRUE(main && main->init() && main->init(MainLayer::FROM_OTHER));
+    engine::RefPtr<MainLayer> main = engine::makeRef<MainLayer>();
+    ASSERT_TRUE(main && main->init(MainLayer::FROM_OTHER));
     auto scene = engine::Scene::create();
     scene->addChild(main);
     director->pushScene(scene);

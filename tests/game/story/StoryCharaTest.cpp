@@ -16,7 +16,7 @@ using StoryCharaTest = testsupport::GameFixture;
 
 engine::RefPtr<StoryChara> makeChara(StoryChara::PosType pos)
 {
-    auto chara = testsupport::make<StoryChara>();
+    auto chara = engine::makeRef<StoryChara>();
     if (chara) chara->init(pos);
     return chara;
 }
@@ -107,7 +107,7 @@ TEST_F(StoryCharaTest, SplitTextKeepsEmptyPartsButNoTrailingOne)
 
 TEST_F(StoryCharaTest, TalkCharaStandsAtItsFixedPlace)
 {
-    auto talk = testsupport::make<TalkChara>();
+    auto talk = engine::makeRef<TalkChara>();
     ASSERT_TRUE(talk);
     talk->setChara("pell_01", "pell_01");
     ASSERT_NE(talk->getBody(), nullptr);

@@ -87,8 +87,8 @@ protected:
     // Built, added as the main screen adds it, started, and past the fade-in.
     StoryController* open(StoryController::Type type, int stage = 0, int number = 0)
     {
-        engine::RefPtr<StoryController> story(new (std::nothrow) StoryController());
-        if (!story || !story->init() || !story->init(type, stage, number)) return nullptr;
+        engine::RefPtr<StoryController> story = engine::makeRef<StoryController>();
+        if (!story || !story->init(type, stage, number)) return nullptr;
         story->closeCallback = [this](int t) { closed.push_back(t); };
         root->addChild(story, 400, 12);
         story->startShow();
@@ -185,8 +185,8 @@ TEST_F(StoryControllerTest, ChildrenStandAtTheirTagsAndOrder)
 TEST_F(StoryControllerTest, NothingShowsUntilTheFigureFadeHasRun)
 {
     writeOpening(plainLines(3));
-    engine::RefPtr<StoryController> s(new (std::nothrow) StoryController());
-    ASSERT_TRUE(s && s->init() && s->init(StoryController::TYPE_OP, 0, 0));
+    engine::RefPtr<StoryController> s = engine::makeRef<StoryController>();
+    ASSERT_TRUE(s && s->init(StoryController::TYPE_OP, 0, 0));
     root->addChild(s, 400, 12);
     s->startShow();
     runSeconds(0.85);
@@ -418,8 +418,8 @@ TEST_F(StoryControllerTest, SkipNeedsTheSceneSeenBefore)
                 dm().setUnlockStory(c.stage, c.number - 1, seen);
             else
                 dm().setCharaComplete(c.number - 1, seen);
-            engine::RefPtr<StoryController> s(new (std::nothrow) StoryController());
-            ASSERT_TRUE(s && s->init() && s->init(c.type, c.stage, c.number));
+            engine::RefPtr<StoryController> s = engine::makeRef<StoryController>();
+            ASSERT_TRUE(s && s->init(c.type, c.stage, c.number));
             EXPECT_EQ(s->isSkip, seen);
         }
     }

@@ -14,7 +14,7 @@ using StoryImageTest = testsupport::GameFixture;
 
 engine::RefPtr<StoryImage> makeImage(StoryImage::Type t)
 {
-    auto image = testsupport::make<StoryImage>();
+    auto image = engine::makeRef<StoryImage>();
     if (image) image->init(t);
     return image;
 }

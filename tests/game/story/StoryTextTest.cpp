@@ -26,8 +26,8 @@ protected:
     StoryController* openOpening(bool seen)
     {
         dm().setInitPlay(1, seen);
-        engine::RefPtr<StoryController> story(new (std::nothrow) StoryController());
-        if (!story || !story->init() || !story->init(StoryController::TYPE_OP, 0, 0)) return nullptr;
+        engine::RefPtr<StoryController> story = engine::makeRef<StoryController>();
+        if (!story || !story->init(StoryController::TYPE_OP, 0, 0)) return nullptr;
         story->closeCallback = [this](int t) { closed.push_back(t); };
         root->addChild(story, 400, 12);
         story->startShow();

@@ -1,4 +1,4 @@
-#include "game/frame/SplashLayer.h"
+#include "game/root/SplashLayer.h"
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"

@@ -1,4 +1,4 @@
-#include "game/frame/GameApplication.h"
+#include "game/root/GameApplication.h"
 
 #include "engine/backend/GLView.h"
 #include "engine/backend/RunOptions.h"
@@ -13,15 +13,13 @@
 #include "game/frame/GameConst.h"
 #include "game/frame/GameDM.h"
 #include "game/frame/InitScene.h"
-#include "game/frame/SplashLayer.h"
 #include "game/frame/TransScenes.h"
 #include "game/front/DebugLayer.h"
 #include "game/front/DebugLogLayer.h"
+#include "game/root/SplashLayer.h"
 #include "game/story/DatabookLayer.h"
 #include "game/story/EndingController.h"
 #include "game/toolkit/MMRandom.h"
-
-#include <new>
 
 using engine::Director;
 
@@ -30,9 +28,7 @@ namespace {
 // A screen's layer with its init done; empty when it could not be made.
 template <class T> engine::RefPtr<engine::Node> buildLayer()
 {
-    engine::RefPtr<T> layer(new (std::nothrow) T());
-    if (!layer || !layer->init()) return {};
-    return layer;
+    return engine::makeRef<T>();
 }
 
 } // namespace
@@ -72,8 +68,8 @@ void GameApplication::registerScreens()
                                 {[](int, int, int) { return buildLayer<DressLayer>(); }, {}});
     TransScenes::registerScreen(TransScenes::Screen::Databook,
                                 {[](int type, int a, int b) -> engine::RefPtr<engine::Node> {
-                                     engine::RefPtr<DatabookLayer> layer(new (std::nothrow) DatabookLayer());
-                                     if (!layer || !layer->init() || !layer->init(type, a, b)) return {};
+                                     engine::RefPtr<DatabookLayer> layer = engine::makeRef<DatabookLayer>();
+                                     if (!layer || !layer->init(type, a, b)) return {};
                                      return layer;
                                  },
                                  {}});
@@ -103,9 +99,9 @@ bool GameApplication::launch()
         engine::ParticleSystem::setRandomSeed(static_cast<uint32_t>(*seed));
     }
 
-    engine::RefPtr<SplashLayer> splash(new (std::nothrow) SplashLayer());
+    engine::RefPtr<SplashLayer> splash = engine::makeRef<SplashLayer>();
     auto scene = engine::Scene::create();
-    if (!splash || !scene || !splash->init() || !splash->init(true)) return false;
+    if (!splash || !scene || !splash->init(true)) return false;
     scene->addChild(splash);
     director->runWithScene(scene);
     return true;

@@ -1,4 +1,4 @@
-#include "game/frame/Loading.h"
+#include "game/root/Loading.h"
 
 #include "engine/scene/Director.h"
 
