@@ -3,8 +3,8 @@
 // glass) is whole inside its canvas, never cut square at an edge; a story speaker stands
 // inside its half of the screen with its head above the talk window.
 
-#include "game/frame/GameApplication.h"
 #include "game/frame/GameConst.h"
+#include "game/root/GameApplication.h"
 #include "game/story/StoryChara.h"
 #include "game/story/StoryText.h"
 #include "tests/support/ImageFile.h"
