@@ -13,7 +13,7 @@ public:
     ~VideoAdOverlay() override;
     void present(host::VideoAdKind kind, double seconds, Finished onFinished) override;
     void dismiss() override;
-    bool isShowing() const { return panel_ && panel_->isOpen(); }
+    bool isShowing() const override { return panel_ && panel_->isOpen(); }
 
 private:
     void finish(bool watched);

@@ -20,6 +20,8 @@ public:
     virtual void present(VideoAdKind kind, double seconds, Finished onFinished) = 0;
     // Takes the overlay down at once; onFinished is no longer needed.
     virtual void dismiss() = 0;
+    // The overlay is up.
+    virtual bool isShowing() const = 0;
 };
 
 } // namespace host

@@ -5,6 +5,10 @@
 //   onLoaded     a rewarded video became ready to show
 //   onCompleted  the rewarded video in progress was watched to the end
 //   onCancelled  it was closed early or could not be played
+//
+// On the phone a video is a screen of its own: by the time the game is back
+// in front it has closed. A service that shows its video inside the game's
+// own window says so with isShowing(), for as long as the video is up.
 #pragma once
 
 #include "host/Reporter.h"
@@ -31,6 +35,9 @@ public:
     virtual void show(const std::string& placement = {}) = 0;
     virtual void showInterstitial(const std::string& placement = {}) = 0;
     virtual void hide() = 0;
+    // A video of this service is on the game's screen now. Never, where
+    // videos are screens of their own.
+    virtual bool isShowing() const { return false; }
 
     void setListener(VideoAdListener listener) { reports_.set(std::move(listener)); }
 

@@ -19,6 +19,7 @@
 #include "game/frame/TextFormat.h"
 #include "game/toolkit/MMTimeRecovery.h"
 #include "game/toolkit/MMUI.h"
+#include "game/toolkit/MovieAnswerWait.h"
 #include "game/toolkit/ParticleController.h"
 
 using namespace engine;
@@ -327,13 +328,9 @@ void GachaPlayButton::movieComplete(bool watched)
 void GachaPlayButton::checkMovieOnForeground()
 {
     if (!moviePending) return;
-    // The answer may still be on its way through the main-thread queue: give
-    // it a moment, then take the video as closed.
-    scheduleOnce(
-        [this](float) {
-            if (!moviePending) return;
-            engine::Log::info(kTag, "no video answer after the return to the game: taken as closed");
-            movieComplete(false);
-        },
-        SEC_GACHA_MOVIE_FOREGROUND_GRACE, kForegroundKey);
+    MovieAnswerWait::start(this, kForegroundKey, SEC_GACHA_MOVIE_FOREGROUND_GRACE, [this] {
+        if (!moviePending) return;
+        engine::Log::info(kTag, "no video answer after the return to the game: taken as closed");
+        movieComplete(false);
+    });
 }

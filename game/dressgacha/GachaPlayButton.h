@@ -13,7 +13,8 @@
 // A rewarded video is answered once: the answer is taken only while this
 // button is waiting for one (a repeated or late answer is dropped), and a
 // return from the background with no answer soon after counts as a closed
-// video, so the scene never stays stuck waiting.
+// video, so the scene never stays stuck waiting. A video still on the screen
+// after the return (drawn inside the game's window) is waited for.
 #pragma once
 
 #include "engine/base/Color.h"

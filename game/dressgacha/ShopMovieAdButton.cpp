@@ -16,6 +16,7 @@
 #include "game/rewards/GetPopRequest.h"
 #include "game/toolkit/MMTimeRecovery.h"
 #include "game/toolkit/MMUI.h"
+#include "game/toolkit/MovieAnswerWait.h"
 #include "game/toolkit/ParticleController.h"
 
 using namespace engine;
@@ -271,9 +272,7 @@ void ShopMovieAdButton::showGetPopup()
 void ShopMovieAdButton::checkForeground()
 {
     if (!moviePending) return;
-    scheduleOnce(
-        [this](float) {
-            if (moviePending) movieComplete(false);
-        },
-        SEC_ANSWER_GRACE, kGraceKey);
+    MovieAnswerWait::start(this, kGraceKey, SEC_ANSWER_GRACE, [this] {
+        if (moviePending) movieComplete(false);
+    });
 }

@@ -7,7 +7,8 @@
 // One answer is taken per video shown: a repeated or unasked answer pays
 // nothing. When the app comes back to the front and the answer still has not
 // come a moment later, the video counts as closed, so the shop is never left
-// waiting; an answer after that is ignored.
+// waiting; an answer after that is ignored. A video still on the screen after
+// the return (drawn inside the game's window) is waited for.
 #pragma once
 
 #include "engine/event/EventListenerCustom.h"

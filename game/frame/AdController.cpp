@@ -42,6 +42,12 @@ void AdController::showMovie(const std::string& eventName)
     }
 }
 
+// The second network shows nothing on this platform.
+bool AdController::isMovieShowing()
+{
+    return !isSecondRoute() && UnityAdsModule::isMovieShowing();
+}
+
 void AdController::showInterStitial(int)
 {
     if (DEBUG_AD_BANNER_INST_OFF) return;

@@ -25,6 +25,9 @@ public:
 
     static bool checkShowMovie();
     static void showMovie(const std::string& eventName);
+    // The video shown is still up: where it is drawn inside the game's
+    // window, the game's return to the front does not mean it has closed.
+    static bool isMovieShowing();
     static void showInterStitial(int n);
     // True when a native ad is loaded; otherwise asks for one and says false.
     static bool checkShowNative();

@@ -56,6 +56,11 @@ bool UnityAdsModule::checkShowMovie()
     return host::Services::videoAds().isReady();
 }
 
+bool UnityAdsModule::isMovieShowing()
+{
+    return host::Services::videoAds().isShowing();
+}
+
 void UnityAdsModule::showInterstitial()
 {
     host::Services::videoAds().showInterstitial(UNITYADS_AD_ID_INST);

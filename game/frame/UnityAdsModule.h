@@ -31,6 +31,8 @@ public:
 
     // Whether a rewarded video is waiting for its result.
     static bool isMoviePending() { return _sPending; }
+    // Whether the network's video is still on the game's screen.
+    static bool isMovieShowing();
     static void resetForTests();
 
     static std::string _sLoadedCallback;

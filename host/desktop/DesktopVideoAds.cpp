@@ -60,6 +60,11 @@ void DesktopVideoAds::hide()
     reportLoaded();
 }
 
+bool DesktopVideoAds::isShowing() const
+{
+    return presenting_ && presenter_ && presenter_->isShowing();
+}
+
 void DesktopVideoAds::present(VideoAdKind kind, double seconds)
 {
     presenting_ = true;

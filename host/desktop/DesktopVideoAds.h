@@ -2,7 +2,9 @@
 // overlay with a countdown. Without a presenter from the app no video is
 // ever ready. A rewarded video asked for while none is ready is answered as
 // cancelled, so that a caller waiting for the answer (its music paused) is
-// never left waiting. Once a video ends the next one is ready at once.
+// never left waiting. Once a video ends the next one is ready at once. The
+// overlay is drawn inside the game's window, so it may still be up when the
+// game comes back to the front: isShowing() says so.
 #pragma once
 
 #include "host/VideoAdPresenter.h"
@@ -27,6 +29,7 @@ public:
     void show(const std::string& placement = {}) override;
     void showInterstitial(const std::string& placement = {}) override;
     void hide() override;
+    bool isShowing() const override;
 
 private:
     void present(VideoAdKind kind, double seconds);

@@ -58,12 +58,19 @@ struct FakePresenter : VideoAdPresenter {
     {
         shown.push_back({kind, seconds});
         finish = std::move(onFinished);
+        showing = true;
     }
-    void dismiss() override { ++dismissed; }
+    void dismiss() override
+    {
+        ++dismissed;
+        showing = false;
+    }
+    bool isShowing() const override { return showing; }
 
     std::vector<std::pair<VideoAdKind, double>> shown;
     Finished finish;
     int dismissed = 0;
+    bool showing = false;
 };
 
 struct FakeConfirm : PurchasePresenter {
@@ -299,9 +306,11 @@ TEST_F(HostDesktop, VideoAdsNeedAPresenterAndAnswerEveryShow)
     ASSERT_EQ(presenter->shown.size(), 1u);
     EXPECT_EQ(presenter->shown[0], std::make_pair(VideoAdKind::Rewarded, DesktopVideoAds::REWARDED_SECONDS));
     EXPECT_FALSE(ads.isReady());
+    EXPECT_TRUE(ads.isShowing());
     ads.show(); // while one plays: that one's answer is the answer
     EXPECT_EQ(presenter->shown.size(), 1u);
     presenter->finish(true);
+    EXPECT_FALSE(ads.isShowing()) << "ended, though the presenter has not taken it down yet";
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(drain(), (Strings{"completed", "loaded"}));
 
@@ -310,9 +319,13 @@ TEST_F(HostDesktop, VideoAdsNeedAPresenterAndAnswerEveryShow)
     EXPECT_EQ(drain(), (Strings{"cancelled", "loaded"}));
 
     ads.show();
+    presenter->showing = false;
+    EXPECT_FALSE(ads.isShowing()) << "the overlay is gone, whatever became of its answer";
+    presenter->showing = true;
     auto stale = presenter->finish;
     ads.hide();
     EXPECT_EQ(presenter->dismissed, 1);
+    EXPECT_FALSE(ads.isShowing());
     stale(true);
     EXPECT_EQ(drain(), (Strings{"cancelled", "loaded"}));
 
