@@ -86,6 +86,19 @@ bool noLineEnd(char32_t c)
     return set.find(c) != std::u32string::npos;
 }
 
+// Korean is written with spaces between words, and a line breaks at those
+// spaces, never inside a word (unless the word alone is wider than the box).
+bool isHangul(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x11ff) || (c >= 0x3130 && c <= 0x318f) || (c >= 0xa960 && c <= 0xa97f) ||
+           (c >= 0xac00 && c <= 0xd7ff);
+}
+
+bool breaksAnywhere(char32_t c)
+{
+    return isCjk(c) && !isHangul(c);
+}
+
 bool isWordChar(char32_t c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -98,7 +111,7 @@ bool breakBefore(const std::vector<Codepoint>& cps, size_t i)
     if (isSpace(b)) return false; // spaces stay at the end of the line they follow
     if (isSpace(a)) return true;
     if (noLineStart(b) || noLineEnd(a)) return false;
-    if (isCjk(a) || isCjk(b)) return true;
+    if (breaksAnywhere(a) || breaksAnywhere(b)) return true;
     // "well-known" may break after its hyphen.
     return a == '-' && i >= 2 && isWordChar(cps[i - 2].cp) && isWordChar(b);
 }

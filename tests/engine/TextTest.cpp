@@ -198,6 +198,8 @@ TEST_F(TextTest, WrappingTable)
         {"well-known", "well-kn", {"well-", "known"}},
         {"あいうえおかきくけこ", "あいうえお", {"あいうえお", "かきくけこ"}},
         {"가나다라마바", "가나다", {"가나다", "라마바"}},
+        // Korean breaks at its spaces, not inside a word.
+        {"가나다 라마바사", "가나다 라마", {"가나다", "라마바사"}},
         {"简体中文测试", "简体中", {"简体中", "文测试"}},
         {"one\ntwo\n\nthree", "", {"one", "two", "", "three"}},
         {"あいうえおか\nき", "あいうえお", {"あいうえお", "か", "き"}},
