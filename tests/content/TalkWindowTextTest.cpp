@@ -1,8 +1,9 @@
 // The talk window of the stories, the branching scene and the endings: every line of every
 // scene table, laid out as the window's text label lays it out (the language's font, size 25,
 // a 420 x 224 box), must fit the box, and must not end on a stranded scrap: a last line that
-// is one character of a Japanese or Chinese text (with at most its closing
-// punctuation). A reader sees such a scrap as a slip.
+// is one character of a Japanese or Chinese text (with at most its closing punctuation), or
+// one word of an English one. A reader sees such a scrap as a slip. Korean is left out of the
+// scrap rule while its lines may still break inside a word.
 
 #include "engine/io/FileUtils.h"
 #include "engine/text/FontLookup.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -23,13 +25,15 @@ namespace fs = std::filesystem;
 
 const fs::path kAssets = fs::path(AMBREVALE_SOURCE_DIR) / "assets";
 
+// What a stranded last line is in each language.
+enum class Scrap { Character, Word, Unchecked };
 struct Language {
     std::string_view suffix;
-    bool unspaced; // written without spaces, where a line may end on any character
+    Scrap scrap;
 };
-constexpr std::array<Language, 5> kLanguages = {Language{"_jp", true}, Language{"_en", false},
-                                                Language{"_zh-Hans", true}, Language{"_zh-Hant", true},
-                                                Language{"_kr", false}};
+constexpr std::array<Language, 5> kLanguages = {
+    Language{"_jp", Scrap::Character}, Language{"_en", Scrap::Word}, Language{"_zh-Hans", Scrap::Character},
+    Language{"_zh-Hant", Scrap::Character}, Language{"_kr", Scrap::Unchecked}};
 
 // The scene tables and the column that holds the text.
 struct SceneTable {
@@ -95,13 +99,15 @@ bool isTrailingMark(char32_t c)
     return marks.find(c) != std::u32string::npos;
 }
 
-// A last line that holds a single character (its trailing marks aside).
-bool isScrap(const std::string& last)
+// A last line that holds a single character or word (its trailing marks aside).
+bool isScrap(const std::string& last, Scrap kind)
 {
     std::vector<char32_t> cps = codepoints(last);
     while (!cps.empty() && isTrailingMark(cps.back()))
         cps.pop_back();
-    return cps.size() == 1;
+    if (cps.empty() || kind == Scrap::Unchecked) return false;
+    if (kind == Scrap::Character) return cps.size() == 1;
+    return std::find(cps.begin(), cps.end(), U' ') == cps.end();
 }
 
 engine::FontFace languageFont(std::string_view suffix)
@@ -133,7 +139,7 @@ protected:
 
 } // namespace
 
-TEST_F(TalkWindowTextTest, EveryLineFitsTheWindowAndNoneEndsOnALoneCharacter)
+TEST_F(TalkWindowTextTest, EveryLineFitsTheWindowAndNoneEndsOnAScrap)
 {
     for (const Language& lang : kLanguages) {
         engine::TextStyle style;
@@ -153,8 +159,9 @@ TEST_F(TalkWindowTextTest, EveryLineFitsTheWindowAndNoneEndsOnALoneCharacter)
                     << what;
                 for (int w : l.lineWidths)
                     EXPECT_LE(w, kBoxWidth) << what;
-                if (lang.unspaced && l.lines.size() >= 2) {
-                    EXPECT_FALSE(isScrap(l.lines.back())) << what << " ends on \"" << l.lines.back() << "\"";
+                if (l.lines.size() >= 2) {
+                    EXPECT_FALSE(isScrap(l.lines.back(), lang.scrap))
+                        << what << " ends on \"" << l.lines.back() << "\"";
                 }
             }
         }
