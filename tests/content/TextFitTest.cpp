@@ -207,20 +207,22 @@ TEST_F(TextFitTest, OutfitNamesAndConditionsFitTheDressUpFrame)
 // scene table, laid out as the window's text label lays it out (the language's font, size 25,
 // a 420 x 224 box), must fit the box, and must not end on a stranded scrap: a last line that
 // is one character of a Japanese or Chinese text (with at most its closing punctuation), or
-// one word of an English one. A reader sees such a scrap as a slip. Korean is left out of the
-// scrap rule while its lines may still break inside a word.
+// one word of an English or Korean one. A reader sees such a scrap as a slip. Korean words are
+// set apart by spaces but the layout may cut a Korean line between any two syllables, so a
+// Korean line carries its own breaks, at spaces, and the layout must add none.
 
 namespace {
 
 // What a stranded last line is in each language.
-enum class Scrap { Character, Word, Unchecked };
+enum class Scrap { Character, Word };
 struct Language {
     std::string_view suffix;
     Scrap scrap;
+    bool ownBreaks = false; // the table breaks every line; the layout may not
 };
 constexpr std::array<Language, 5> kTalkLanguages = {
     Language{"_jp", Scrap::Character}, Language{"_en", Scrap::Word}, Language{"_zh-Hans", Scrap::Character},
-    Language{"_zh-Hant", Scrap::Character}, Language{"_kr", Scrap::Unchecked}};
+    Language{"_zh-Hant", Scrap::Character}, Language{"_kr", Scrap::Word, true}};
 
 // The scene tables and the column that holds the text.
 struct SceneTable {
@@ -292,7 +294,7 @@ bool isScrap(const std::string& last, Scrap kind)
     std::vector<char32_t> cps = codepoints(last);
     while (!cps.empty() && isTrailingMark(cps.back()))
         cps.pop_back();
-    if (cps.empty() || kind == Scrap::Unchecked) return false;
+    if (cps.empty()) return false;
     if (kind == Scrap::Character) return cps.size() == 1;
     return std::find(cps.begin(), cps.end(), U' ') == cps.end();
 }
@@ -322,6 +324,11 @@ TEST_F(TextFitTest, EveryLineFitsTheWindowAndNoneEndsOnAScrap)
                 if (l.lines.size() >= 2) {
                     EXPECT_FALSE(isScrap(l.lines.back(), lang.scrap))
                         << what << " ends on \"" << l.lines.back() << "\"";
+                }
+                if (lang.ownBreaks) {
+                    EXPECT_EQ(l.lines.size(),
+                              static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1)
+                        << what << " is broken by the layout";
                 }
             }
         }
