@@ -4,6 +4,8 @@
 
 #include <pixman.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <unordered_map>
@@ -83,8 +85,18 @@ std::vector<PixelRect> DamageTracker::update(const std::vector<DrawCommand>& com
         h = mix(h, e.color | (size_t(e.additive) << 32));
         h = mix(h, hashBytes(&e.clip, sizeof e.clip));
         e.hash = h;
+        e.command = i;
         now.push_back(e);
     }
+
+    // How long each of the bottom quads has stayed the same, with everything below it.
+    size_t same = 0;
+    if (!full)
+        while (same < now.size() && same < last_.size() && now[same].sameAs(last_[same]))
+            ++same;
+    steady_.resize(now.size());
+    for (size_t i = 0; i < now.size(); ++i)
+        steady_[i] = i < same ? std::min<uint32_t>(steady_[i], UINT32_MAX - 1) + 1 : 0;
 
     std::vector<PixelRect> out;
     if (full) {
@@ -139,6 +151,14 @@ std::vector<PixelRect> DamageTracker::update(const std::vector<DrawCommand>& com
         out.push_back({boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
     pixman_region32_fini(&region);
     return out;
+}
+
+size_t DamageTracker::steadyRun(uint32_t frames) const
+{
+    size_t n = 0;
+    while (n < steady_.size() && steady_[n] >= frames)
+        ++n;
+    return n;
 }
 
 } // namespace engine

@@ -112,6 +112,7 @@ pixman_box32_t box(const PixelRect& r)
 
 struct PixmanRenderer::Impl {
     pixman_image_t* target = nullptr;
+    pixman_image_t* saved = nullptr; // the target while a layer is drawn
     ImageRef opacity[256];
     uint32_t flatPixel = 0;
     ImageRef flatImage;
@@ -143,6 +144,7 @@ struct PixmanRenderer::Impl {
     ~Impl()
     {
         pixman_region32_fini(&region);
+        if (saved) pixman_image_unref(saved);
         if (target) pixman_image_unref(target);
     }
 
@@ -233,6 +235,7 @@ size_t PixmanRenderer::preparedBytes() const
 
 void PixmanRenderer::bindTarget()
 {
+    setLayer(nullptr);
     if (impl_->target) pixman_image_unref(impl_->target);
     impl_->target = nullptr;
     if (width_ > 0 && height_ > 0 && pixels_)
@@ -292,6 +295,38 @@ int PixmanRenderer::render(const DrawList& list, const std::vector<PixelRect>* d
 
 int PixmanRenderer::render(const std::vector<DrawCommand>& commands, const std::vector<PixelRect>* damage)
 {
+    return render(commands, damage, 0, commands.size());
+}
+
+void PixmanRenderer::setLayer(uint32_t* layer)
+{
+    if (impl_->saved) {
+        pixman_image_unref(impl_->target);
+        impl_->target = impl_->saved;
+        impl_->saved = nullptr;
+    }
+    if (!layer || !impl_->target) return;
+    impl_->saved = impl_->target;
+    impl_->target = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, layer, width_ * 4);
+}
+
+void PixmanRenderer::copyLayer(const uint32_t* layer, const std::vector<PixelRect>& rects)
+{
+    if (!impl_->target || impl_->saved) return;
+    ImageRef src(
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, const_cast<uint32_t*>(layer), width_ * 4));
+    for (const PixelRect& r : rects) {
+        const PixelRect c = r.intersect(viewport_);
+        if (c.empty()) continue;
+        pixman_image_composite32(PIXMAN_OP_SRC, src.image, nullptr, impl_->target, c.x0, c.y0, 0, 0, c.x0,
+                                 c.y0, c.x1 - c.x0, c.y1 - c.y0);
+    }
+}
+
+int PixmanRenderer::render(const std::vector<DrawCommand>& commands, const std::vector<PixelRect>* damage,
+                           size_t from, size_t to)
+{
+    to = std::min(to, commands.size());
     if (!impl_->target || viewport_.empty()) return 0;
     ++impl_->renders;
     impl_->limited = damage != nullptr;
@@ -308,7 +343,7 @@ int PixmanRenderer::render(const std::vector<DrawCommand>& commands, const std::
     }
     int drawn = 0;
     std::vector<PixelRect> clips{viewport_};
-    for (size_t i = firstVisible(commands); i < commands.size(); ++i) {
+    for (size_t i = firstVisible(commands); i < to; ++i) {
         const DrawCommand& cmd = commands[i];
         switch (cmd.kind) {
         case DrawCommand::Kind::PushClip:
@@ -318,7 +353,7 @@ int PixmanRenderer::render(const std::vector<DrawCommand>& commands, const std::
             if (clips.size() > 1) clips.pop_back(); // an unmatched pop never uncovers the whole image twice
             break;
         case DrawCommand::Kind::Quad:
-            if (!clips.back().empty() && drawQuad(cmd, clips.back())) ++drawn;
+            if (i >= from && !clips.back().empty() && drawQuad(cmd, clips.back())) ++drawn;
             break;
         }
     }
