@@ -105,12 +105,10 @@ std::vector<PixelRect> DamageTracker::update(const std::vector<DrawCommand>& com
         return out;
     }
 
-    pixman_region32_t region;
-    pixman_region32_init(&region);
-    auto add = [&](const PixelRect& r) {
-        pixman_region32_union_rect(&region, &region, r.x0, r.y0, unsigned(r.x1 - r.x0),
-                                   unsigned(r.y1 - r.y0));
-    };
+    // The damaged rectangles are gathered and made one region at the end:
+    // joining them one by one costs the size of the region each time.
+    std::vector<pixman_box32_t> damaged;
+    auto add = [&](const PixelRect& r) { damaged.push_back({r.x0, r.y0, r.x1, r.y1}); };
     // Old quads by content; each is matched at most once, in order.
     std::unordered_multimap<size_t, size_t> byHash;
     byHash.reserve(last_.size());
@@ -142,6 +140,8 @@ std::vector<PixelRect> DamageTracker::update(const std::vector<DrawCommand>& com
         if (!matched[i]) add(last_[i].bounds); // gone, or changed: where it was
     last_ = std::move(now);
 
+    pixman_region32_t region;
+    pixman_region32_init_rects(&region, damaged.data(), int(damaged.size()));
     pixman_region32_intersect_rect(&region, &region, viewport.x0, viewport.y0,
                                    unsigned(viewport.x1 - viewport.x0), unsigned(viewport.y1 - viewport.y0));
     int n = 0;
