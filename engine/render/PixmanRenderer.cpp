@@ -112,7 +112,8 @@ pixman_box32_t box(const PixelRect& r)
 
 struct PixmanRenderer::Impl {
     pixman_image_t* target = nullptr;
-    pixman_image_t* saved = nullptr; // the target while a layer is drawn
+    pixman_image_t* saved = nullptr;     // the target while a layer is drawn
+    pixman_image_t* unclipped = nullptr; // the target's pixels without the damage clip, while limited
     ImageRef opacity[256];
     uint32_t flatPixel = 0;
     ImageRef flatImage;
@@ -340,6 +341,10 @@ int PixmanRenderer::render(const std::vector<DrawCommand>& commands, const std::
         pixman_region32_fini(&impl_->region);
         pixman_region32_init_rects(&impl_->region, boxes.data(), int(boxes.size()));
         pixman_image_set_clip_region32(impl_->target, &impl_->region);
+        pixman_image_t* t = impl_->target;
+        impl_->unclipped =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, pixman_image_get_width(t), pixman_image_get_height(t),
+                                     pixman_image_get_data(t), pixman_image_get_stride(t));
     }
     int drawn = 0;
     std::vector<PixelRect> clips{viewport_};
@@ -357,7 +362,11 @@ int PixmanRenderer::render(const std::vector<DrawCommand>& commands, const std::
             break;
         }
     }
-    if (damage) pixman_image_set_clip_region32(impl_->target, nullptr);
+    if (damage) {
+        pixman_image_set_clip_region32(impl_->target, nullptr);
+        pixman_image_unref(impl_->unclipped);
+        impl_->unclipped = nullptr;
+    }
     impl_->limited = false;
     impl_->dropOldPrepared();
     return drawn;
@@ -464,9 +473,14 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         area = area.intersect({edge(minX), edge(minY), edge(maxX), edge(maxY)});
         if (area.empty()) return false;
     }
+    // A quad wholly inside the damage is drawn without the clip: the
+    // compositor would cut its box against every damaged rectangle.
+    pixman_image_t* target = impl_->target;
     if (impl_->limited) {
         pixman_box32_t b = box(area);
-        if (pixman_region32_contains_rectangle(&impl_->region, &b) == PIXMAN_REGION_OUT) return false;
+        const pixman_region_overlap_t overlap = pixman_region32_contains_rectangle(&impl_->region, &b);
+        if (overlap == PIXMAN_REGION_OUT) return false;
+        if (overlap == PIXMAN_REGION_IN) target = impl_->unclipped;
     }
     const int aw = area.x1 - area.x0, ah = area.y1 - area.y0;
     const pixman_op_t op = cmd.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
@@ -488,8 +502,8 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         if (upright) {
             ImageRef solid(pixman_image_create_solid_fill(&pc));
             const pixman_op_t fillOp = (c.a == 255 && !cmd.additive) ? PIXMAN_OP_SRC : op;
-            pixman_image_composite32(fillOp, solid.image, nullptr, impl_->target, 0, 0, 0, 0, area.x0,
-                                     area.y0, aw, ah);
+            pixman_image_composite32(fillOp, solid.image, nullptr, target, 0, 0, 0, 0, area.x0, area.y0, aw,
+                                     ah);
             return true;
         }
         // Turned: a one-texel picture mapped onto the quad gives exact coverage.
@@ -498,8 +512,8 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         pixman_image_set_transform(impl_->flatImage.image, &t);
         pixman_image_set_filter(impl_->flatImage.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
         pixman_image_set_repeat(impl_->flatImage.image, PIXMAN_REPEAT_NONE);
-        pixman_image_composite32(op, impl_->flatImage.image, nullptr, impl_->target, area.x0, area.y0, 0, 0,
-                                 area.x0, area.y0, aw, ah);
+        pixman_image_composite32(op, impl_->flatImage.image, nullptr, target, area.x0, area.y0, 0, 0, area.x0,
+                                 area.y0, aw, ah);
         return true;
     }
 
@@ -511,7 +525,7 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         pixman_image_set_transform(src.image, &t);
         pixman_image_set_filter(src.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
         pixman_image_set_repeat(src.image, PIXMAN_REPEAT_NORMAL);
-        pixman_image_composite32(op, src.image, c.a == 255 ? nullptr : impl_->opacityMask(c.a), impl_->target,
+        pixman_image_composite32(op, src.image, c.a == 255 ? nullptr : impl_->opacityMask(c.a), target,
                                  area.x0, area.y0, 0, 0, area.x0, area.y0, aw, ah);
         return true;
     }
@@ -568,7 +582,6 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         pixman_image_set_component_alpha(channelMask.image, 1);
     }
     pixman_image_t* opacity = c.a != 255 ? impl_->opacityMask(c.a) : nullptr;
-    pixman_image_t* target = impl_->target;
     auto composite = [&](int srcX, int srcY, int x, int y, int cw, int ch) {
         if (!tinted && !cmd.additive) {
             pixman_image_composite32(PIXMAN_OP_OVER, srcImage, opacity, target, srcX, srcY, 0, 0, x, y, cw,
