@@ -104,13 +104,14 @@ void screenFrames(benchmark::State& state, bool mainScreen)
     auto* director = Director::getInstance();
     PixmanRenderer renderer(1080, 1920, director->getVisibleSize());
     DamageTracker damage;
+    LayerCache layers;
     DrawList list;
     long long pixels = 0;
     for (auto _ : state) {
         backend->runFrame();
         list.clear();
         director->drawScene(list);
-        pixels += benchworld::drawDamaged(renderer, damage, list);
+        pixels += benchworld::drawDamaged(renderer, damage, layers, list);
     }
     state.counters["damaged_px"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
     state.counters["commands"] = double(list.size());

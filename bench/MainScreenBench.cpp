@@ -83,15 +83,19 @@ void BM_MainScreenWindowFrame(benchmark::State& state)
     const int w = int(state.range(0));
     PixmanRenderer renderer(w, int(w * design.height / design.width), design);
     DamageTracker damage;
+    LayerCache layers;
     DrawList list;
     long long pixels = 0;
     for (auto _ : state) {
         world.busyFrame();
         list.clear();
         Director::getInstance()->drawScene(list);
-        pixels += benchworld::drawDamaged(renderer, damage, list);
+        pixels += benchworld::drawDamaged(renderer, damage, layers, list);
     }
     state.counters["damaged_px"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
+    state.counters["kept_quads"] = double(layers.quads());
+    state.counters["kept_MB"] = double(layers.bytes()) / (1 << 20);
+    state.counters["commands"] = double(list.size());
 }
 BENCHMARK(BM_MainScreenWindowFrame)->Arg(1080)->Arg(2160)->Iterations(600)->Unit(benchmark::kMillisecond);
 

@@ -75,6 +75,7 @@ void BM_GachaRevealSoftwareFrame(benchmark::State& state)
     const Size design = director->getVisibleSize();
     PixmanRenderer renderer(1080, int(1080 * design.height / design.width), design);
     DamageTracker damage;
+    LayerCache layers;
     DrawList list;
     size_t preparedPeak = 0;
     for (auto _ : state) {
@@ -82,7 +83,7 @@ void BM_GachaRevealSoftwareFrame(benchmark::State& state)
         benchworld::frame();
         list.clear();
         director->drawScene(list);
-        benchworld::drawDamaged(renderer, damage, list);
+        benchworld::drawDamaged(renderer, damage, layers, list);
         preparedPeak = std::max(preparedPeak, renderer.preparedBytes());
     }
     rusage usage{};

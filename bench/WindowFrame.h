@@ -1,10 +1,12 @@
 // A frame's draw list drawn as the software window draws it: compared with
-// the last frame's, and only the damage cleared and drawn. For the frame
+// the last frame's, and only the damage drawn, each rectangle started from
+// the kept picture of the still bottom of the frame. For the frame
 // benchmarks of the screens.
 #pragma once
 
 #include "engine/render/DamageTracker.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/LayerCache.h"
 #include "engine/render/PixmanRenderer.h"
 
 #include <vector>
@@ -13,11 +15,10 @@ namespace benchworld {
 
 // The pixels damaged (and drawn) this frame.
 inline long long drawDamaged(engine::PixmanRenderer& renderer, engine::DamageTracker& damage,
-                             const engine::DrawList& list)
+                             engine::LayerCache& layers, const engine::DrawList& list)
 {
     const std::vector<engine::PixelRect> rects = damage.update(list.commands(), renderer);
-    renderer.clear({0, 0, 0, 255}, &rects);
-    renderer.render(list, &rects);
+    layers.draw(renderer, list.commands(), damage, rects, {0, 0, 0, 255});
     long long pixels = 0;
     for (const engine::PixelRect& r : rects)
         pixels += r.area();

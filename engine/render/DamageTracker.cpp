@@ -4,6 +4,8 @@
 
 #include <pixman.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <unordered_map>
@@ -83,8 +85,18 @@ std::vector<PixelRect> DamageTracker::update(const std::vector<DrawCommand>& com
         h = mix(h, e.color | (size_t(e.additive) << 32));
         h = mix(h, hashBytes(&e.clip, sizeof e.clip));
         e.hash = h;
+        e.command = i;
         now.push_back(e);
     }
+
+    // How long each of the bottom quads has stayed the same, with everything below it.
+    size_t same = 0;
+    if (!full)
+        while (same < now.size() && same < last_.size() && now[same].sameAs(last_[same]))
+            ++same;
+    steady_.resize(now.size());
+    for (size_t i = 0; i < now.size(); ++i)
+        steady_[i] = i < same ? std::min<uint32_t>(steady_[i], UINT32_MAX - 1) + 1 : 0;
 
     std::vector<PixelRect> out;
     if (full) {
@@ -93,12 +105,10 @@ std::vector<PixelRect> DamageTracker::update(const std::vector<DrawCommand>& com
         return out;
     }
 
-    pixman_region32_t region;
-    pixman_region32_init(&region);
-    auto add = [&](const PixelRect& r) {
-        pixman_region32_union_rect(&region, &region, r.x0, r.y0, unsigned(r.x1 - r.x0),
-                                   unsigned(r.y1 - r.y0));
-    };
+    // The damaged rectangles are gathered and made one region at the end:
+    // joining them one by one costs the size of the region each time.
+    std::vector<pixman_box32_t> damaged;
+    auto add = [&](const PixelRect& r) { damaged.push_back({r.x0, r.y0, r.x1, r.y1}); };
     // Old quads by content; each is matched at most once, in order.
     std::unordered_multimap<size_t, size_t> byHash;
     byHash.reserve(last_.size());
@@ -130,6 +140,8 @@ std::vector<PixelRect> DamageTracker::update(const std::vector<DrawCommand>& com
         if (!matched[i]) add(last_[i].bounds); // gone, or changed: where it was
     last_ = std::move(now);
 
+    pixman_region32_t region;
+    pixman_region32_init_rects(&region, damaged.data(), int(damaged.size()));
     pixman_region32_intersect_rect(&region, &region, viewport.x0, viewport.y0,
                                    unsigned(viewport.x1 - viewport.x0), unsigned(viewport.y1 - viewport.y0));
     int n = 0;
@@ -139,6 +151,14 @@ std::vector<PixelRect> DamageTracker::update(const std::vector<DrawCommand>& com
         out.push_back({boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
     pixman_region32_fini(&region);
     return out;
+}
+
+size_t DamageTracker::steadyRun(uint32_t frames) const
+{
+    size_t n = 0;
+    while (n < steady_.size() && steady_[n] >= frames)
+        ++n;
+    return n;
 }
 
 } // namespace engine

@@ -34,6 +34,11 @@ public:
     std::vector<PixelRect> update(const std::vector<DrawCommand>& commands, const PixmanRenderer& renderer);
     void invalidate() { valid_ = false; }
 
+    // The number of this frame's first visible quads that have drawn exactly
+    // the same for at least `frames` frames before this one, all of those
+    // below them too (0 after a full frame): what may be kept composited.
+    size_t steadyRun(uint32_t frames) const;
+
     struct Entry {
         uint64_t texture = 0, version = 0;
         float source[4] = {};
@@ -43,11 +48,16 @@ public:
         PixelRect clip;
         PixelRect bounds; // where it draws: its bounds inside its clip
         size_t hash = 0;
+        size_t command = 0; // its index in the frame's commands (not compared)
         bool sameAs(const Entry& o) const;
     };
 
+    // This frame's visible quads, bottom first.
+    const std::vector<Entry>& quads() const { return last_; }
+
 private:
     std::vector<Entry> last_;
+    std::vector<uint32_t> steady_; // per quad of last_: frames drawn the same before
     bool valid_ = false;
     float mapping_[6] = {};
     PixelRect viewport_;

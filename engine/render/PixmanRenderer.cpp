@@ -112,6 +112,8 @@ pixman_box32_t box(const PixelRect& r)
 
 struct PixmanRenderer::Impl {
     pixman_image_t* target = nullptr;
+    pixman_image_t* saved = nullptr;     // the target while a layer is drawn
+    pixman_image_t* unclipped = nullptr; // the target's pixels without the damage clip, while limited
     ImageRef opacity[256];
     uint32_t flatPixel = 0;
     ImageRef flatImage;
@@ -143,6 +145,7 @@ struct PixmanRenderer::Impl {
     ~Impl()
     {
         pixman_region32_fini(&region);
+        if (saved) pixman_image_unref(saved);
         if (target) pixman_image_unref(target);
     }
 
@@ -233,6 +236,7 @@ size_t PixmanRenderer::preparedBytes() const
 
 void PixmanRenderer::bindTarget()
 {
+    setLayer(nullptr);
     if (impl_->target) pixman_image_unref(impl_->target);
     impl_->target = nullptr;
     if (width_ > 0 && height_ > 0 && pixels_)
@@ -292,6 +296,38 @@ int PixmanRenderer::render(const DrawList& list, const std::vector<PixelRect>* d
 
 int PixmanRenderer::render(const std::vector<DrawCommand>& commands, const std::vector<PixelRect>* damage)
 {
+    return render(commands, damage, 0, commands.size());
+}
+
+void PixmanRenderer::setLayer(uint32_t* layer)
+{
+    if (impl_->saved) {
+        pixman_image_unref(impl_->target);
+        impl_->target = impl_->saved;
+        impl_->saved = nullptr;
+    }
+    if (!layer || !impl_->target) return;
+    impl_->saved = impl_->target;
+    impl_->target = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, layer, width_ * 4);
+}
+
+void PixmanRenderer::copyLayer(const uint32_t* layer, const std::vector<PixelRect>& rects)
+{
+    if (!impl_->target || impl_->saved) return;
+    ImageRef src(
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, const_cast<uint32_t*>(layer), width_ * 4));
+    for (const PixelRect& r : rects) {
+        const PixelRect c = r.intersect(viewport_);
+        if (c.empty()) continue;
+        pixman_image_composite32(PIXMAN_OP_SRC, src.image, nullptr, impl_->target, c.x0, c.y0, 0, 0, c.x0,
+                                 c.y0, c.x1 - c.x0, c.y1 - c.y0);
+    }
+}
+
+int PixmanRenderer::render(const std::vector<DrawCommand>& commands, const std::vector<PixelRect>* damage,
+                           size_t from, size_t to)
+{
+    to = std::min(to, commands.size());
     if (!impl_->target || viewport_.empty()) return 0;
     ++impl_->renders;
     impl_->limited = damage != nullptr;
@@ -305,10 +341,14 @@ int PixmanRenderer::render(const std::vector<DrawCommand>& commands, const std::
         pixman_region32_fini(&impl_->region);
         pixman_region32_init_rects(&impl_->region, boxes.data(), int(boxes.size()));
         pixman_image_set_clip_region32(impl_->target, &impl_->region);
+        pixman_image_t* t = impl_->target;
+        impl_->unclipped =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, pixman_image_get_width(t), pixman_image_get_height(t),
+                                     pixman_image_get_data(t), pixman_image_get_stride(t));
     }
     int drawn = 0;
     std::vector<PixelRect> clips{viewport_};
-    for (size_t i = firstVisible(commands); i < commands.size(); ++i) {
+    for (size_t i = firstVisible(commands); i < to; ++i) {
         const DrawCommand& cmd = commands[i];
         switch (cmd.kind) {
         case DrawCommand::Kind::PushClip:
@@ -318,11 +358,15 @@ int PixmanRenderer::render(const std::vector<DrawCommand>& commands, const std::
             if (clips.size() > 1) clips.pop_back(); // an unmatched pop never uncovers the whole image twice
             break;
         case DrawCommand::Kind::Quad:
-            if (!clips.back().empty() && drawQuad(cmd, clips.back())) ++drawn;
+            if (i >= from && !clips.back().empty() && drawQuad(cmd, clips.back())) ++drawn;
             break;
         }
     }
-    if (damage) pixman_image_set_clip_region32(impl_->target, nullptr);
+    if (damage) {
+        pixman_image_set_clip_region32(impl_->target, nullptr);
+        pixman_image_unref(impl_->unclipped);
+        impl_->unclipped = nullptr;
+    }
     impl_->limited = false;
     impl_->dropOldPrepared();
     return drawn;
@@ -429,9 +473,14 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         area = area.intersect({edge(minX), edge(minY), edge(maxX), edge(maxY)});
         if (area.empty()) return false;
     }
+    // A quad wholly inside the damage is drawn without the clip: the
+    // compositor would cut its box against every damaged rectangle.
+    pixman_image_t* target = impl_->target;
     if (impl_->limited) {
         pixman_box32_t b = box(area);
-        if (pixman_region32_contains_rectangle(&impl_->region, &b) == PIXMAN_REGION_OUT) return false;
+        const pixman_region_overlap_t overlap = pixman_region32_contains_rectangle(&impl_->region, &b);
+        if (overlap == PIXMAN_REGION_OUT) return false;
+        if (overlap == PIXMAN_REGION_IN) target = impl_->unclipped;
     }
     const int aw = area.x1 - area.x0, ah = area.y1 - area.y0;
     const pixman_op_t op = cmd.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
@@ -453,8 +502,8 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         if (upright) {
             ImageRef solid(pixman_image_create_solid_fill(&pc));
             const pixman_op_t fillOp = (c.a == 255 && !cmd.additive) ? PIXMAN_OP_SRC : op;
-            pixman_image_composite32(fillOp, solid.image, nullptr, impl_->target, 0, 0, 0, 0, area.x0,
-                                     area.y0, aw, ah);
+            pixman_image_composite32(fillOp, solid.image, nullptr, target, 0, 0, 0, 0, area.x0, area.y0, aw,
+                                     ah);
             return true;
         }
         // Turned: a one-texel picture mapped onto the quad gives exact coverage.
@@ -463,8 +512,8 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         pixman_image_set_transform(impl_->flatImage.image, &t);
         pixman_image_set_filter(impl_->flatImage.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
         pixman_image_set_repeat(impl_->flatImage.image, PIXMAN_REPEAT_NONE);
-        pixman_image_composite32(op, impl_->flatImage.image, nullptr, impl_->target, area.x0, area.y0, 0, 0,
-                                 area.x0, area.y0, aw, ah);
+        pixman_image_composite32(op, impl_->flatImage.image, nullptr, target, area.x0, area.y0, 0, 0, area.x0,
+                                 area.y0, aw, ah);
         return true;
     }
 
@@ -476,7 +525,7 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         pixman_image_set_transform(src.image, &t);
         pixman_image_set_filter(src.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
         pixman_image_set_repeat(src.image, PIXMAN_REPEAT_NORMAL);
-        pixman_image_composite32(op, src.image, c.a == 255 ? nullptr : impl_->opacityMask(c.a), impl_->target,
+        pixman_image_composite32(op, src.image, c.a == 255 ? nullptr : impl_->opacityMask(c.a), target,
                                  area.x0, area.y0, 0, 0, area.x0, area.y0, aw, ah);
         return true;
     }
@@ -533,7 +582,6 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         pixman_image_set_component_alpha(channelMask.image, 1);
     }
     pixman_image_t* opacity = c.a != 255 ? impl_->opacityMask(c.a) : nullptr;
-    pixman_image_t* target = impl_->target;
     auto composite = [&](int srcX, int srcY, int x, int y, int cw, int ch) {
         if (!tinted && !cmd.additive) {
             pixman_image_composite32(PIXMAN_OP_OVER, srcImage, opacity, target, srcX, srcY, 0, 0, x, y, cw,

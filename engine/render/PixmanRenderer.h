@@ -56,6 +56,7 @@ public:
     void setViewport(const PixelRect& r) { viewport_ = r; }
     const PixelRect& viewport() const { return viewport_; }
     void setBilinear(bool on) { bilinear_ = on; }
+    bool bilinear() const { return bilinear_; }
     // Once a texture's premultiplied copy is made, its straight pixels are
     // released when they can be read again (the window; not screenshots).
     void setReleaseSourcePixels(bool on) { releaseSource_ = on; }
@@ -74,6 +75,16 @@ public:
     // Returns the number of quads drawn.
     int render(const DrawList& list, const std::vector<PixelRect>* damage = nullptr);
     int render(const std::vector<DrawCommand>& commands, const std::vector<PixelRect>* damage = nullptr);
+    // Only the quads of commands [from, to); the clips before them still apply.
+    int render(const std::vector<DrawCommand>& commands, const std::vector<PixelRect>* damage, size_t from,
+               size_t to);
+
+    // While set, clear() and render() draw into `layer` instead: pixels of
+    // the target's width and height, width() words a row, kept by the caller
+    // (a picture of the frame's lower part, composited once). Empty: the target again.
+    void setLayer(uint32_t* layer);
+    // Copies `rects` of such a layer onto the target, pixel for pixel.
+    void copyLayer(const uint32_t* layer, const std::vector<PixelRect>& rects);
 
     // The pixels: premultiplied B, G, R, A words, stride() bytes a row.
     const uint32_t* pixels() const { return pixels_; }

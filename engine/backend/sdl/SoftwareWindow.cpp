@@ -61,11 +61,8 @@ void SoftwareWindow::draw(const DrawList& list, const AffineTransform& toOutput,
     lastDamage_ = 0;
     for (const PixelRect& r : damage)
         lastDamage_ += r.area();
-    if (!damage.empty()) {
-        renderer_.clear({0, 0, 0, 255}, &damage);
-        renderer_.render(list, &damage);
-        if (!stale_) rects = damage;
-    }
+    layers_.draw(renderer_, list.commands(), damage_, damage, {0, 0, 0, 255});
+    if (!damage.empty() && !stale_) rects = damage;
     stale_ = false;
     if (!direct_ && !rects.empty()) {
         for (const PixelRect& r : rects)

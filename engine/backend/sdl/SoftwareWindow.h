@@ -1,12 +1,14 @@
 // The window's software path: the frame is composited straight into the
 // window surface at the window's own size (no copy, no scaling pass), and
-// only what changed is drawn and sent to the screen. The bars beside the
-// frame are painted once per size.
+// only what changed is drawn and sent to the screen, each damaged rectangle
+// started from the kept picture of the frame's still bottom (LayerCache).
+// The bars beside the frame are painted once per size.
 #pragma once
 
 #include "engine/base/Geometry.h"
 #include "engine/render/DamageTracker.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/LayerCache.h"
 #include "engine/render/PixmanRenderer.h"
 
 #include <SDL.h>
@@ -36,6 +38,7 @@ private:
     std::vector<uint32_t> staging_; // otherwise drawn here and converted
     PixmanRenderer renderer_;
     DamageTracker damage_;
+    LayerCache layers_;
     bool stale_ = true;
     long long lastDamage_ = 0;
 };
