@@ -69,12 +69,19 @@ std::string stripComment(const std::string& line)
     return line;
 }
 
+// Split at the blanks a stream would split at. By hand: a script of a whole
+// game has half a million lines, and a stream per line was an eighth of its run.
 std::vector<std::string> words(const std::string& line)
 {
-    std::istringstream in(line);
+    constexpr std::string_view kBlanks = " \t\n\v\f\r";
     std::vector<std::string> out;
-    for (std::string w; in >> w;)
-        out.push_back(w);
+    const std::string_view view(line);
+    size_t i = view.find_first_not_of(kBlanks);
+    while (i != std::string_view::npos) {
+        const size_t end = view.find_first_of(kBlanks, i);
+        out.emplace_back(view.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+        i = end == std::string_view::npos ? end : view.find_first_not_of(kBlanks, end);
+    }
     return out;
 }
 
