@@ -69,18 +69,27 @@ std::string stripComment(const std::string& line)
     return line;
 }
 
+// The blanks a stream splits words at, in the classic locale.
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 // Split at the blanks a stream would split at. By hand: a script of a whole
 // game has half a million lines, and a stream per line was an eighth of its run.
 std::vector<std::string> words(const std::string& line)
 {
-    constexpr std::string_view kBlanks = " \t\n\v\f\r";
     std::vector<std::string> out;
-    const std::string_view view(line);
-    size_t i = view.find_first_not_of(kBlanks);
-    while (i != std::string_view::npos) {
-        const size_t end = view.find_first_of(kBlanks, i);
-        out.emplace_back(view.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
-        i = end == std::string_view::npos ? end : view.find_first_not_of(kBlanks, end);
+    const size_t size = line.size();
+    size_t i = 0;
+    for (;;) {
+        while (i < size && isBlank(line[i]))
+            ++i;
+        if (i == size) break;
+        const size_t start = i;
+        while (i < size && !isBlank(line[i]))
+            ++i;
+        out.emplace_back(line, start, i - start);
     }
     return out;
 }
