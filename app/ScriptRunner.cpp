@@ -69,12 +69,28 @@ std::string stripComment(const std::string& line)
     return line;
 }
 
+// The blanks a stream splits words at, in the classic locale.
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Split at the blanks a stream would split at. By hand: a script of a whole
+// game has half a million lines, and a stream per line was an eighth of its run.
 std::vector<std::string> words(const std::string& line)
 {
-    std::istringstream in(line);
     std::vector<std::string> out;
-    for (std::string w; in >> w;)
-        out.push_back(w);
+    const size_t size = line.size();
+    size_t i = 0;
+    for (;;) {
+        while (i < size && isBlank(line[i]))
+            ++i;
+        if (i == size) break;
+        const size_t start = i;
+        while (i < size && !isBlank(line[i]))
+            ++i;
+        out.emplace_back(line, start, i - start);
+    }
     return out;
 }
 

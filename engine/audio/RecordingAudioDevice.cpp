@@ -164,7 +164,17 @@ std::optional<double> RecordingAudioDevice::probeDuration(const std::string& pat
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in blocks: a byte at a time through the stream cost more than
+    // every sound the game plays.
+    std::vector<uint8_t> data;
+    constexpr size_t kBlock = 64 * 1024;
+    for (;;) {
+        const size_t had = data.size();
+        data.resize(had + kBlock);
+        in.read(reinterpret_cast<char*>(data.data() + had), static_cast<std::streamsize>(kBlock));
+        data.resize(had + static_cast<size_t>(in.gcount()));
+        if (!in) break;
+    }
     if (data.size() >= 12 && std::equal(data.begin(), data.begin() + 4, "RIFF") &&
         std::equal(data.begin() + 8, data.begin() + 12, "WAVE"))
         return wavDuration(data);

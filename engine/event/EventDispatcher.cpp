@@ -5,23 +5,28 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
 namespace {
 
 // Numbers nodes in drawing order: children below z 0, the node, the rest.
-void numberInDrawOrder(Node* node, std::unordered_map<const Node*, size_t>& out)
+// Only the nodes in `wanted` (sorted) keep their number, in `index`; every
+// node is still visited and has its children sorted, as drawing would.
+void numberInDrawOrder(Node* node, const std::vector<const Node*>& wanted, std::vector<size_t>& index,
+                       size_t& next)
 {
     node->sortAllChildren();
     const auto& children = node->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        numberInDrawOrder(children[i], out);
-    out[node] = out.size();
+        numberInDrawOrder(children[i], wanted, index, next);
+    const auto it = std::lower_bound(wanted.begin(), wanted.end(), node);
+    if (it != wanted.end() && *it == node) index[static_cast<size_t>(it - wanted.begin())] = next;
+    ++next;
     for (; i < children.size(); ++i)
-        numberInDrawOrder(children[i], out);
+        numberInDrawOrder(children[i], wanted, index, next);
 }
 
 } // namespace
@@ -187,14 +192,29 @@ std::vector<RefPtr<EventListener>> EventDispatcher::ordered(EventListener::Type 
         const auto roots = Director::getInstance()->getEventRoots();
         if (std::find(roots.begin(), roots.end(), top) == roots.end()) graph.clear();
     } else if (!graph.empty()) {
-        std::unordered_map<const Node*, size_t> drawIndex;
+        // Numbered for the listeners' nodes only: a touch is dispatched at
+        // every move of a finger, over a tree of thousands of nodes.
+        std::vector<const Node*> wanted;
+        wanted.reserve(graph.size());
+        for (auto& l : graph)
+            wanted.push_back(l->node_);
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        constexpr size_t kNotDrawn = static_cast<size_t>(-1);
+        std::vector<size_t> index(wanted.size(), kNotDrawn);
+        size_t next = 0;
         for (Node* root : Director::getInstance()->getEventRoots())
-            numberInDrawOrder(root, drawIndex);
+            numberInDrawOrder(root, wanted, index, next);
+        auto drawIndex = [&](const Node* n) {
+            return index[static_cast<size_t>(std::lower_bound(wanted.begin(), wanted.end(), n) -
+                                             wanted.begin())];
+        };
         // Listeners of nodes outside the drawn scenes cannot be reached.
-        std::erase_if(graph, [&](const RefPtr<EventListener>& l) { return !drawIndex.count(l->node_); });
+        std::erase_if(graph,
+                      [&](const RefPtr<EventListener>& l) { return drawIndex(l->node_) == kNotDrawn; });
         std::sort(graph.begin(), graph.end(),
                   [&](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
-                      size_t ia = drawIndex[a->node_], ib = drawIndex[b->node_];
+                      size_t ia = drawIndex(a->node_), ib = drawIndex(b->node_);
                       if (ia != ib) return ia > ib;
                       return a->order_ > b->order_;
                   });

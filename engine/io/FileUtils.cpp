@@ -192,8 +192,22 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const
         // Judged by its spelling first: nothing outside the asset folders is
         // even looked at, so an answer never tells what exists there.
         if (!namedInsideARoot(name, roots, realRoots)) return refuse();
-        if (!isRegularFile(name)) return {};
-        return insideARoot(name, realRoots) ? name : refuse();
+        struct stat st {};
+        if (!isRegularFile(name, &st)) return {};
+        {
+            // Checked before and still the same file: its links need no
+            // second walk (every particle effect names its picture so).
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (auto it = found_.find(name); it != found_.end()) {
+                if (uint64_t(st.st_dev) == it->second.device && uint64_t(st.st_ino) == it->second.inode)
+                    return name;
+                found_.erase(it);
+            }
+        }
+        if (!insideARoot(name, realRoots)) return refuse();
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (roots_ == roots) found_[name] = {name, uint64_t(st.st_dev), uint64_t(st.st_ino)};
+        return name;
     }
     if (!staysUnderRoot(name)) return refuse();
     struct stat st {};

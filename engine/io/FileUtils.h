@@ -61,8 +61,9 @@ private:
     std::vector<std::string> roots_;
     std::vector<std::string> realRoots_;
     mutable std::string writable_;
-    // Relative names already found and checked, with the file they reached:
-    // the same file again needs no second walk through its links.
+    // Names already found and checked (relative ones, and absolute ones
+    // inside the asset folders), with the file they reached: the same file
+    // again needs no second walk through its links.
     struct Found {
         std::string path;
         uint64_t device = 0, inode = 0;

@@ -76,6 +76,7 @@ void Esa::createChara()
 void Esa::startFall(int s, bool oneSound)
 {
     state = STATE_FALL;
+    if (onLeaveIdle) onLeaveIdle();
     updateChara(s);
     fall(oneSound);
 }
@@ -146,6 +147,7 @@ void Esa::startRise()
 void Esa::put(const Vec2& p)
 {
     state = STATE_PUT;
+    if (onLeaveIdle) onLeaveIdle();
     if (engine::Sprite* sprite = getChara(0)) {
         sprite->stopAllActions();
         sprite->setPosition(p);

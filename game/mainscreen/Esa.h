@@ -11,6 +11,7 @@
 #include "game/toolkit/MMBaseChara.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 class Esa : public MMBaseChara {
@@ -101,6 +102,9 @@ public:
 
     int stage = 1;
     int state = STATE_IDLE;
+    // Called when the piece leaves the idle state (falls or is put down), so
+    // that the controller knows how far into its pool pieces may be in play.
+    std::function<void()> onLeaveIdle;
     // The controller's setting for the piece (10); nothing reads it.
     float param = 0.0f;
 };

@@ -23,6 +23,8 @@ EsaController::EsaController() = default;
 EsaController::~EsaController()
 {
     removeCustomEvent();
+    for (Esa* e : pool)
+        e->onLeaveIdle = nullptr;
 }
 
 bool EsaController::init()
@@ -69,6 +71,8 @@ Esa* EsaController::createEsa()
     if (!esa) return nullptr;
     esa->init(stage, ESA_PARAM);
     addChild(esa, Z_ESA);
+    const size_t end = pool.size() + 1;
+    esa->onLeaveIdle = [this, end] { inPlayEnd_ = std::max(inPlayEnd_, end); };
     pool.push_back(esa.get());
     return esa.get();
 }
@@ -130,7 +134,8 @@ bool EsaController::tapEsa(engine::Vec2 designPoint)
 {
     // The pieces and their sprites sit at the origin of the main screen, so
     // the design point is also the point in each piece's layer.
-    for (Esa* e : pool) {
+    for (size_t i = 0; i < inPlayEnd_ && i < pool.size(); ++i) {
+        Esa* e = pool[i];
         if (e->state != Esa::STATE_PUT || !e->isTap(designPoint, 0)) continue;
         e->startRise();
         count = std::max(0, count - 1);

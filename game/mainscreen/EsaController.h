@@ -17,6 +17,7 @@
 
 #include "game/mainscreen/Esa.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -74,4 +75,8 @@ private:
     void storeCount();
 
     engine::CustomListenerGroup listeners_;
+    // One past the last piece of the pool that has ever left the idle state:
+    // the pieces after it are idle, so a touch (every move of a slide) looks
+    // at the few pieces in play instead of the whole pool.
+    size_t inPlayEnd_ = 0;
 };

@@ -229,6 +229,16 @@ TEST_F(ScriptRunnerTest, DumpsShowTheTapAndTheScreenshotIsNotBlank)
     EXPECT_GE(colours.size(), 100u);
 }
 
+TEST_F(ScriptRunnerTest, WordsAreSplitAtEveryKindOfBlankAndRunsOfThem)
+{
+    ASSERT_EQ(runner.execute("  tap\t160 \v\f 880\r"), "");
+    EXPECT_EQ(sample()->taps(), 1);
+    ASSERT_EQ(runner.run("\ttapnode\t\t/5 \t\r\n\f\n  \n").error, "");
+    EXPECT_EQ(sample()->taps(), 2);
+    EXPECT_NE(runner.execute("tap 160\t"), ""); // one number is not a point
+    EXPECT_EQ(sample()->taps(), 2);
+}
+
 TEST_F(ScriptRunnerTest, BackgroundStopsTheLoopAndForegroundStartsWithAZeroFrame)
 {
     auto* star = sample()->getChildByTag(app::SampleScene::TAG_STAR);

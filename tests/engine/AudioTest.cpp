@@ -306,6 +306,7 @@ TEST_F(AudioTest, LengthsReadFromFileHeaders)
 {
     write("ten.mp3", makeMp3(10));
     write("gapless.mp3", makeMp3(10, true));
+    write("long.mp3", makeMp3(500));       // over 200 KB: read in more than one piece
     write("cut.wav", makeWav(0.25, 8000)); // declares 0.5 s more than it holds
     const struct {
         const char* file;
@@ -314,6 +315,7 @@ TEST_F(AudioTest, LengthsReadFromFileHeaders)
         {"tone.wav", 0.5},
         {"ten.mp3", 10 * 1152 / 44100.0},
         {"gapless.mp3", (9 * 1152 - 576 - 1000) / 44100.0},
+        {"long.mp3", 500 * 1152 / 44100.0},
         {"cut.wav", 0.25},
         {"noise.bin", -1},
         {"absent.wav", -1},

@@ -150,6 +150,28 @@ TEST_F(Events, TouchesGoInReverseDrawOrder)
                           "raised:began", "fixed+1"}));
 }
 
+TEST_F(Events, ListenersSharingANodeGoNewestFirstAndMovesKeepTheOrder)
+{
+    Node* back = addNode(scene);
+    Node* front = addNode(scene);
+    listen(front, "front-old", true);
+    listen(back, "back", true);
+    listen(front, "front-new", true);
+    Node* deep = addNode(back, 3); // drawn after back, before front
+    listen(deep, "deep", true);
+
+    events()->dispatchTouch(TouchPhase::Began, 0, {1, 1});
+    events()->dispatchTouch(TouchPhase::Moved, 0, {2, 2});
+    EXPECT_EQ(log, (Calls{"front-new:began", "front-old:began", "deep:began", "back:began", "front-new:moved",
+                          "front-old:moved", "deep:moved", "back:moved"}));
+    log.clear();
+    scene->reorderChild(back, 1); // back and what it holds now come last in the drawing
+    events()->dispatchTouch(TouchPhase::Moved, 0, {3, 3});
+    events()->dispatchTouch(TouchPhase::Ended, 0, {3, 3});
+    EXPECT_EQ(log, (Calls{"deep:moved", "back:moved", "front-new:moved", "front-old:moved", "deep:ended",
+                          "back:ended", "front-new:ended", "front-old:ended"}));
+}
+
 TEST_F(Events, ClaimingAndSwallowing)
 {
     Node* back = addNode(scene);

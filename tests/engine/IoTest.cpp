@@ -547,6 +547,17 @@ TEST_F(Io, AssetNamesThatLeaveTheAssetFoldersAreRefused)
     EXPECT_FALSE(files.getStringFromFile("pics/alias.png"));
     fs::remove(dir_ + "pics/ok.png");
     EXPECT_FALSE(files.isFileExist("pics/ok.png"));
+
+    // The same for an absolute name inside the folder.
+    spit(dir_ + "pics/abs.png", "ours");
+    EXPECT_EQ(files.fullPathForFilename(dir_ + "pics/abs.png"), dir_ + "pics/abs.png");
+    EXPECT_EQ(files.fullPathForFilename(dir_ + "pics/abs.png"), dir_ + "pics/abs.png");
+    fs::remove(dir_ + "pics/abs.png");
+    fs::create_symlink(secret, dir_ + "pics/abs.png");
+    EXPECT_EQ(files.fullPathForFilename(dir_ + "pics/abs.png"), "");
+    EXPECT_FALSE(files.getStringFromFile(dir_ + "pics/abs.png"));
+    fs::remove(dir_ + "pics/abs.png");
+    EXPECT_FALSE(files.isFileExist(dir_ + "pics/abs.png"));
 }
 
 TEST_F(Io, AbsoluteNamesOutsideTheAssetFoldersAreRefusedWhateverIsThere)

@@ -219,6 +219,33 @@ TEST_F(EsaControllerTest, TapTakesOneLyingPieceAndStoresTheCount)
     director->getEventDispatcher()->removeEventListener(listener);
 }
 
+TEST_F(EsaControllerTest, APieceLateInThePoolIsTakenLikeTheFirst)
+{
+    loadAtlases();
+    makeFood(0, kDefaultTimer);
+    ASSERT_EQ(food->pool.size(), static_cast<size_t>(INIT_FOOD_NORMAL_INSTANS));
+    const engine::Size vs = visible();
+    const engine::Vec2 a(60, vs.height / 2 - 345), b(210, vs.height / 2 - 345);
+    EXPECT_FALSE(food->tapEsa(a)); // nothing in play yet
+
+    // The last piece lies down at once, the one before it falls there.
+    Esa* last = food->pool.back();
+    last->put(a);
+    food->count = 1;
+    EXPECT_TRUE(food->tapEsa(a));
+    EXPECT_EQ(last->state, Esa::STATE_RISE);
+    EXPECT_EQ(food->count, 0);
+
+    Esa* before = food->pool[food->pool.size() - 2];
+    before->startFall(1, true);
+    food->count = 1;
+    runSeconds(3);
+    ASSERT_EQ(before->state, Esa::STATE_PUT);
+    EXPECT_TRUE(food->tapEsa(before->getChara(0)->getPosition()));
+    EXPECT_EQ(before->state, Esa::STATE_RISE);
+    EXPECT_FALSE(food->tapEsa(b));
+}
+
 TEST_F(EsaControllerTest, FloorNeverExceedsTheCapNorGoesNegative)
 {
     makeFood(7, now() - 3);
