@@ -1,4 +1,5 @@
 #include "engine/base/Log.h"
+#include "engine/io/FileStamp.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "engine/particle/ParticleSystem.h"
@@ -12,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace engine;
@@ -43,6 +46,7 @@ protected:
         Log::setSink({});
         Log::setMinLevel(LogLevel::Error);
         Log::clearMissingAssets();
+        setFileStampsPastForTests(false);
         TextureCache::getInstance().removeAllTextures();
         FileUtils::getInstance().setSearchPaths(savedPaths_);
         EngineFixture::TearDown();
@@ -383,20 +387,40 @@ TEST_F(ParticleTest, HostileNumbersAreTamed)
 
 TEST_F(ParticleTest, AFileIsParsedOnceUntilItsTextChanges)
 {
-    // Same size, other numbers: only the text tells the two apart.
+    // Same size, other numbers: only the text or the file's times tell the two apart.
     auto withPool = [](int n) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                "<key>maxParticles</key><integer>" +
                std::to_string(n) + "</integer></dict></plist>";
     };
-    writeFile("pool.plist", withPool(11));
-    EXPECT_EQ(ParticleSystem::create("pool.plist")->getDefinition().maxParticles, 11);
-    EXPECT_EQ(ParticleSystem::create("pool.plist")->getDefinition().maxParticles, 11);
-    writeFile("pool.plist", withPool(22));
-    EXPECT_EQ(ParticleSystem::create("pool.plist")->getDefinition().maxParticles, 22);
-    // A file that turned unreadable is a placeholder again, not its last good parse.
-    writeFile("pool.plist", "<plist><dict>");
-    EXPECT_TRUE(ParticleSystem::create("pool.plist")->isPlaceholder());
+    // Twice: as the file system's clock is now, and as if it had moved on at
+    // once, where the file's stamp alone must notice the edit (made a second
+    // later, as an editor's save would be).
+    for (const bool past : {false, true}) {
+        SCOPED_TRACE(past ? "the stamp alone" : "the stamp and the text");
+        setFileStampsPastForTests(past);
+        const std::string name = past ? "pool_stamp.plist" : "pool.plist";
+        auto edit = [&](const std::string& text, int second) {
+            writeFile(name, text);
+            if (!past) return;
+            const struct timespec times[2] = {{1700000000 + second, 0}, {1700000000 + second, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ + "/" + name).c_str(), times, 0), 0);
+        };
+        edit(withPool(11), 1);
+        EXPECT_EQ(ParticleSystem::create(name)->getDefinition().maxParticles, 11);
+        EXPECT_EQ(ParticleSystem::create(name)->getDefinition().maxParticles, 11);
+        EXPECT_EQ(ParticleSystem::create(name)->getDefinition().maxParticles, 11);
+        edit(withPool(22), 2);
+        EXPECT_EQ(ParticleSystem::create(name)->getDefinition().maxParticles, 22);
+        EXPECT_EQ(ParticleSystem::create(name)->getDefinition().maxParticles, 22);
+        // A file that turned unreadable is a placeholder again, not its last good parse.
+        edit("<plist><dict>", 3);
+        EXPECT_TRUE(ParticleSystem::create(name)->isPlaceholder());
+        // And back to a text parsed before.
+        edit(withPool(11), 4);
+        EXPECT_EQ(ParticleSystem::create(name)->getDefinition().maxParticles, 11);
+    }
+    setFileStampsPastForTests(false);
 }
 
 } // namespace
