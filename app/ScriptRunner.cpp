@@ -25,6 +25,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 
@@ -134,23 +135,41 @@ ScriptRunner::Result ScriptRunner::runFile(const std::string& path)
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return {false, "script: '" + path + "' is a folder, not a script", false, 0};
+    // Read whole in one go: a whole game's script is megabytes, and a stream
+    // copied into a string and back into another stream went over it four times.
     std::ifstream in(path, std::ios::binary);
     if (!in) return {false, "script: cannot read '" + path + "'", false, 0};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return run(text.str());
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    // Whatever is left: a file that grew meanwhile, or one whose size cannot be told.
+    in.clear();
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return run(text);
 }
 
-ScriptRunner::Result ScriptRunner::run(const std::string& text)
+ScriptRunner::Result ScriptRunner::run(const std::string& script)
 {
     Result r;
     // Editors may start a UTF-8 file with a byte-order mark; it is not part of the first word.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    std::istringstream in(text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0
-                              ? text.substr(kByteOrderMark.size())
-                              : text);
+    std::string_view text = script;
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    // The lines as getline splits them: at each newline, with a last line
+    // that has none.
     std::string line;
-    while (!quit_ && std::getline(in, line)) {
+    size_t at = 0;
+    while (!quit_ && at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        line.assign(text.data() + at, end - at);
+        at = end + 1;
         ++r.lines;
         std::string err;
         try {

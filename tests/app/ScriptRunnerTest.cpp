@@ -371,6 +371,36 @@ TEST_F(ScriptRunnerTest, ScriptFilesThatAreNotPlainScripts)
     EXPECT_EQ(backend.framesRun(), before + 2);
 }
 
+TEST_F(ScriptRunnerTest, AScriptFileIsReadLineByLineAsWritten)
+{
+    // Lines end at each newline (a carriage return before it is a blank), the
+    // last may have none, and a line's number in an error counts them all.
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t lines;
+        uint64_t frames;
+        std::string error;
+    } cases[] = {
+        {"empty", "", 0, 0, ""},
+        {"one line without a newline", "frames 3", 1, 3, ""},
+        {"blank lines counted", "frames 1\n\n\nbogus\nframes 5\n", 4, 1, "script:4: unknown command 'bogus'"},
+        {"carriage returns", "frames 1\r\nframes 2\r\n", 2, 3, ""},
+        {"a last line after the newline", "frames 2\nbogus", 2, 2, "script:2: unknown command 'bogus'"},
+        {"a mark then a newline only", "\xEF\xBB\xBF\n", 1, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file("lines.txt"), std::ios::binary | std::ios::trunc) << c.text;
+        const uint64_t before = backend.framesRun();
+        const auto r = runner.runFile(file("lines.txt"));
+        EXPECT_EQ(r.ok, c.error.empty());
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.lines, c.lines);
+        EXPECT_EQ(backend.framesRun(), before + c.frames);
+    }
+}
+
 TEST_F(ScriptRunnerTest, TheLaunchAsksForTheGameResolution)
 {
     auto* director = engine::Director::getInstance();
