@@ -174,6 +174,16 @@ std::vector<Node*> Director::getEventRoots() const
     return roots;
 }
 
+bool Director::isEventRoot(const Node* node) const
+{
+    if (!node) return false;
+    for (auto& o : overlays_)
+        if (o.get() == node) return true;
+    Scene* scene = running_.get();
+    if (auto* fade = dynamic_cast<TransitionFade*>(scene)) scene = fade->getInScene();
+    return scene && scene == node;
+}
+
 // ------------------------------------------------------------------ resolution
 
 void Director::setFrameSize(float width, float height)

@@ -56,6 +56,8 @@ public:
     const std::vector<RefPtr<Node>>& getOverlays() const { return overlays_; }
     // Roots whose scene-graph listeners can hear input, in drawing order.
     std::vector<Node*> getEventRoots() const;
+    // `node` is one of them (asked at every move of a finger).
+    bool isEventRoot(const Node* node) const;
 
     // --- resolution
     void setFrameSize(float width, float height);
