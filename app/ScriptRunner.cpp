@@ -6,6 +6,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Numbers.h"
 #include "engine/event/Event.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
@@ -42,9 +43,10 @@ bool number(const std::string& s, double& out)
 {
     std::string_view v = s;
     if (!v.empty() && v[0] == '+') v.remove_prefix(1);
-    if (v.empty()) return false;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-    return ec == std::errc() && p == v.data() + v.size() && std::isfinite(out);
+    double read = 0;
+    if (v.empty() || !engine::readDouble(v, read) || !std::isfinite(read)) return false;
+    out = read;
+    return true;
 }
 
 bool wholeNumber(const std::string& s, long long& out)
