@@ -56,16 +56,18 @@ bool wholeNumber(const std::string& s, long long& out)
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-std::string trim(const std::string& s)
+// The views below point into the line being run: a whole game's script has
+// half a million lines, and copies of each made an allocation or two apiece.
+std::string_view trim(std::string_view s)
 {
     const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
+    if (b == std::string_view::npos) return {};
     const auto e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
 
 // A "#" at the start of a word starts a comment; one inside a word does not.
-std::string stripComment(const std::string& line)
+std::string_view stripComment(std::string_view line)
 {
     for (size_t i = 0; i < line.size(); ++i)
         if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
@@ -80,9 +82,10 @@ bool isBlank(char c)
 
 // Split at the blanks a stream would split at. By hand: a script of a whole
 // game has half a million lines, and a stream per line was an eighth of its run.
-std::vector<std::string> words(const std::string& line)
+std::vector<std::string> words(std::string_view line)
 {
     std::vector<std::string> out;
+    out.reserve(4); // the longest common line, "accel X Y Z"
     const size_t size = line.size();
     size_t i = 0;
     for (;;) {
@@ -92,22 +95,22 @@ std::vector<std::string> words(const std::string& line)
         const size_t start = i;
         while (i < size && !isBlank(line[i]))
             ++i;
-        out.emplace_back(line, start, i - start);
+        out.emplace_back(line.substr(start, i - start));
     }
     return out;
 }
 
 // The text after the first `n` words.
-std::string after(const std::string& line, size_t n)
+std::string after(std::string_view line, size_t n)
 {
     size_t i = 0;
     for (size_t k = 0; k < n; ++k) {
         i = line.find_first_not_of(" \t", i);
-        if (i == std::string::npos) return {};
+        if (i == std::string_view::npos) return {};
         i = line.find_first_of(" \t", i);
-        if (i == std::string::npos) return {};
+        if (i == std::string_view::npos) return {};
     }
-    return trim(line.substr(i));
+    return std::string(trim(line.substr(i)));
 }
 
 // A scroll view's items sit in its inner container; a path names them as the
@@ -192,7 +195,7 @@ ScriptRunner::Result ScriptRunner::run(const std::string& script)
 
 std::string ScriptRunner::execute(const std::string& rawLine)
 {
-    const std::string line = trim(stripComment(rawLine));
+    const std::string_view line = trim(stripComment(rawLine));
     const auto w = words(line);
     if (w.empty()) return {};
     const std::string& cmd = w[0];
