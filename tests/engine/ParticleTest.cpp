@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
@@ -243,6 +245,64 @@ TEST_F(ParticleTest, ParticlesMoveByAngleSpeedAndGravity)
         const Vec2 at = p->getParticlePosition(0);
         EXPECT_NEAR(at.x, c.expected.x, 2.5);
         EXPECT_NEAR(at.y, c.expected.y, 2.5);
+        p->removeFromParent();
+    }
+}
+
+TEST_F(ParticleTest, EachStepAddsThePullsAndGravityToTheBit)
+{
+    // One step of each living particle, worked out here from its state just
+    // before: towards or away from the origin, around it, and gravity.
+    auto bits = [](float f) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    struct Case {
+        const char* what;
+        double speed, radial, tangential, gx, gy;
+    } cases[] = {
+        {"gravity alone", 80, 0, 0, 30, -120},
+        {"nothing at all", 0, 0, 0, 0, 0},
+        {"a negative zero of gravity", 60, 0, 0, -0.0, 0},
+        {"a radial pull", 60, -80, 0, 0, 0},
+        {"a tangential pull", 60, 0, 40, 0, -30},
+        {"everything", 90, 50, -70, -20, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ValueMap def = base();
+        def["speed"] = c.speed;
+        def["speedVariance"] = c.speed / 2;
+        def["angleVariance"] = 180.0;
+        def["radialAcceleration"] = c.radial;
+        def["tangentialAcceleration"] = c.tangential;
+        def["gravityx"] = c.gx;
+        def["gravityy"] = c.gy;
+        def["emissionRate"] = 200.0;
+        auto p = play(def, {100, 100});
+        runFrames(30);
+        const std::vector<ParticleSystem::Particle> before = p->getParticles();
+        ASSERT_GT(before.size(), 10u);
+        const float dt = 1.0f / 60;
+        p->update(dt);
+        const Vec2 gravity(p->getDefinition().gravityX, p->getDefinition().gravityY);
+        size_t at = 0;
+        for (const auto& b : before) {
+            if (b.timeToLive - dt <= 0) continue;
+            ASSERT_LT(at, p->getParticles().size());
+            const auto& now = p->getParticles()[at++];
+            const float len = b.pos.length();
+            const Vec2 radial = len > 0 ? b.pos / len : Vec2();
+            const Vec2 tangential(-radial.y, radial.x);
+            const Vec2 accel = radial * b.radialAccel + tangential * b.tangentialAccel + gravity;
+            const Vec2 velocity = b.velocity + accel * dt;
+            const Vec2 pos = b.pos + velocity * dt;
+            EXPECT_EQ(bits(now.velocity.x), bits(velocity.x));
+            EXPECT_EQ(bits(now.velocity.y), bits(velocity.y));
+            EXPECT_EQ(bits(now.pos.x), bits(pos.x));
+            EXPECT_EQ(bits(now.pos.y), bits(pos.y));
+        }
         p->removeFromParent();
     }
 }
