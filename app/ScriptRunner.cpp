@@ -39,9 +39,8 @@ namespace {
 // Longest stretch one wait or frames command may run: a week of play.
 constexpr double kMaxWaitSeconds = 7 * 24 * 3600.0;
 
-bool number(const std::string& s, double& out)
+bool number(std::string_view v, double& out)
 {
-    std::string_view v = s;
     if (!v.empty() && v[0] == '+') v.remove_prefix(1);
     double read = 0;
     if (v.empty() || !engine::readDouble(v, read) || !std::isfinite(read)) return false;
@@ -196,6 +195,27 @@ ScriptRunner::Result ScriptRunner::run(const std::string& script)
 std::string ScriptRunner::execute(const std::string& rawLine)
 {
     const std::string_view line = trim(stripComment(rawLine));
+    // A slide's moves are most of a whole game's lines: "move X Y" is read
+    // in place. Anything else about it, its mistakes too, goes the long way.
+    if (touchDown_ && line.size() > 5 && line.compare(0, 4, "move") == 0 && isBlank(line[4])) {
+        std::string_view parts[3];
+        size_t count = 0, i = 4;
+        while (count < 3) {
+            while (i < line.size() && isBlank(line[i]))
+                ++i;
+            if (i == line.size()) break;
+            const size_t start = i;
+            while (i < line.size() && !isBlank(line[i]))
+                ++i;
+            parts[count++] = line.substr(start, i - start);
+        }
+        double x = 0, y = 0;
+        if (count == 2 && i == line.size() && number(parts[0], x) && number(parts[1], y)) {
+            backend_.touch(engine::TouchPhase::Moved,
+                           engine::Vec2(static_cast<float>(x), static_cast<float>(y)));
+            return {};
+        }
+    }
     const auto w = words(line);
     if (w.empty()) return {};
     const std::string& cmd = w[0];
