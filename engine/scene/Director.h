@@ -107,6 +107,8 @@ private:
 
     std::vector<RefPtr<Scene>> stack_;
     RefPtr<Scene> running_;
+    TransitionFade* runningFade_ = nullptr; // running_ when it is a fade
+    void setRunning(RefPtr<Scene> scene);
     RefPtr<Scene> next_;
     bool hasNext_ = false;
     std::vector<RefPtr<Node>> overlays_;
