@@ -6,6 +6,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Numbers.h"
 #include "engine/event/Event.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
@@ -25,6 +26,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 
@@ -37,13 +39,13 @@ namespace {
 // Longest stretch one wait or frames command may run: a week of play.
 constexpr double kMaxWaitSeconds = 7 * 24 * 3600.0;
 
-bool number(const std::string& s, double& out)
+bool number(std::string_view v, double& out)
 {
-    std::string_view v = s;
     if (!v.empty() && v[0] == '+') v.remove_prefix(1);
-    if (v.empty()) return false;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-    return ec == std::errc() && p == v.data() + v.size() && std::isfinite(out);
+    double read = 0;
+    if (v.empty() || !engine::readDouble(v, read) || !std::isfinite(read)) return false;
+    out = read;
+    return true;
 }
 
 bool wholeNumber(const std::string& s, long long& out)
@@ -53,16 +55,18 @@ bool wholeNumber(const std::string& s, long long& out)
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-std::string trim(const std::string& s)
+// The views below point into the line being run: a whole game's script has
+// half a million lines, and copies of each made an allocation or two apiece.
+std::string_view trim(std::string_view s)
 {
     const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
+    if (b == std::string_view::npos) return {};
     const auto e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
 
 // A "#" at the start of a word starts a comment; one inside a word does not.
-std::string stripComment(const std::string& line)
+std::string_view stripComment(std::string_view line)
 {
     for (size_t i = 0; i < line.size(); ++i)
         if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
@@ -77,9 +81,10 @@ bool isBlank(char c)
 
 // Split at the blanks a stream would split at. By hand: a script of a whole
 // game has half a million lines, and a stream per line was an eighth of its run.
-std::vector<std::string> words(const std::string& line)
+std::vector<std::string> words(std::string_view line)
 {
     std::vector<std::string> out;
+    out.reserve(4); // the longest common line, "accel X Y Z"
     const size_t size = line.size();
     size_t i = 0;
     for (;;) {
@@ -89,22 +94,22 @@ std::vector<std::string> words(const std::string& line)
         const size_t start = i;
         while (i < size && !isBlank(line[i]))
             ++i;
-        out.emplace_back(line, start, i - start);
+        out.emplace_back(line.substr(start, i - start));
     }
     return out;
 }
 
 // The text after the first `n` words.
-std::string after(const std::string& line, size_t n)
+std::string after(std::string_view line, size_t n)
 {
     size_t i = 0;
     for (size_t k = 0; k < n; ++k) {
         i = line.find_first_not_of(" \t", i);
-        if (i == std::string::npos) return {};
+        if (i == std::string_view::npos) return {};
         i = line.find_first_of(" \t", i);
-        if (i == std::string::npos) return {};
+        if (i == std::string_view::npos) return {};
     }
-    return trim(line.substr(i));
+    return std::string(trim(line.substr(i)));
 }
 
 // A scroll view's items sit in its inner container; a path names them as the
@@ -134,23 +139,41 @@ ScriptRunner::Result ScriptRunner::runFile(const std::string& path)
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return {false, "script: '" + path + "' is a folder, not a script", false, 0};
+    // Read whole in one go: a whole game's script is megabytes, and a stream
+    // copied into a string and back into another stream went over it four times.
     std::ifstream in(path, std::ios::binary);
     if (!in) return {false, "script: cannot read '" + path + "'", false, 0};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return run(text.str());
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    // Whatever is left: a file that grew meanwhile, or one whose size cannot be told.
+    in.clear();
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return run(text);
 }
 
-ScriptRunner::Result ScriptRunner::run(const std::string& text)
+ScriptRunner::Result ScriptRunner::run(const std::string& script)
 {
     Result r;
     // Editors may start a UTF-8 file with a byte-order mark; it is not part of the first word.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    std::istringstream in(text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0
-                              ? text.substr(kByteOrderMark.size())
-                              : text);
+    std::string_view text = script;
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    // The lines as getline splits them: at each newline, with a last line
+    // that has none.
     std::string line;
-    while (!quit_ && std::getline(in, line)) {
+    size_t at = 0;
+    while (!quit_ && at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        line.assign(text.data() + at, end - at);
+        at = end + 1;
         ++r.lines;
         std::string err;
         try {
@@ -171,7 +194,28 @@ ScriptRunner::Result ScriptRunner::run(const std::string& text)
 
 std::string ScriptRunner::execute(const std::string& rawLine)
 {
-    const std::string line = trim(stripComment(rawLine));
+    const std::string_view line = trim(stripComment(rawLine));
+    // A slide's moves are most of a whole game's lines: "move X Y" is read
+    // in place. Anything else about it, its mistakes too, goes the long way.
+    if (touchDown_ && line.size() > 5 && line.compare(0, 4, "move") == 0 && isBlank(line[4])) {
+        std::string_view parts[3];
+        size_t count = 0, i = 4;
+        while (count < 3) {
+            while (i < line.size() && isBlank(line[i]))
+                ++i;
+            if (i == line.size()) break;
+            const size_t start = i;
+            while (i < line.size() && !isBlank(line[i]))
+                ++i;
+            parts[count++] = line.substr(start, i - start);
+        }
+        double x = 0, y = 0;
+        if (count == 2 && i == line.size() && number(parts[0], x) && number(parts[1], y)) {
+            backend_.touch(engine::TouchPhase::Moved,
+                           engine::Vec2(static_cast<float>(x), static_cast<float>(y)));
+            return {};
+        }
+    }
     const auto w = words(line);
     if (w.empty()) return {};
     const std::string& cmd = w[0];

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace engine {
@@ -63,6 +64,43 @@ double parseDouble(std::string_view text)
     }
     if (res.ec != std::errc()) return 0;
     return v;
+}
+
+bool readDouble(std::string_view text, double& out)
+{
+    // Digits, a point and digits, fifteen digits at most: the digits as a
+    // whole number and the power of ten are both exact doubles, so their
+    // quotient is the correctly rounded value, as from_chars gives it.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++i;
+    int64_t digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false, plain = i < text.size();
+    for (; i < text.size() && plain; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + (c - '0');
+            ++count;
+            if (point) ++decimals;
+        } else if (c == '.' && !point && count > 0) {
+            point = true;
+        } else {
+            plain = false;
+        }
+    }
+    if (plain && count > 0 && count <= 15 && (!point || decimals > 0)) {
+        const double v = double(digits) / kPowersOfTen[decimals];
+        out = negative ? -v : v;
+        return true;
+    }
+    double v = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
+    out = v;
+    return true;
 }
 
 std::string formatFixed(double v, int decimals)

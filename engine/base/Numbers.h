@@ -13,6 +13,11 @@ namespace engine {
 int parseInt(std::string_view text);
 int64_t parseInt64(std::string_view text);
 double parseDouble(std::string_view text);
+// The whole of `text` read as std::from_chars reads a double (no sign "+",
+// spaces or hex); false, with `out` untouched, when it is not one number
+// or does not fit. Short plain decimals ("203.5") are read without it, to
+// the same double.
+bool readDouble(std::string_view text, double& out);
 
 // "%lf"-style fixed text with six decimals ("9999999999.000000").
 std::string formatFixed(double v, int decimals = 6);

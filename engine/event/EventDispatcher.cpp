@@ -127,6 +127,7 @@ void EventDispatcher::removeAllEventListeners()
         l->node_ = nullptr;
     }
     touches_.clear();
+    claimers_.clear();
 }
 
 bool EventDispatcher::callable(const EventListener* l) const
@@ -163,14 +164,47 @@ void EventDispatcher::dispatchEvent(EventCustom* event)
     }
 }
 
-std::vector<RefPtr<EventListener>> EventDispatcher::ordered(EventListener::Type type, int claimedBy) const
+std::vector<RefPtr<EventListener>> EventDispatcher::ordered(EventListener::Type type) const
+{
+    std::vector<RefPtr<EventListener>> candidates;
+    for (auto& l : listeners_)
+        if (l->getType() == type) candidates.push_back(l);
+    return arranged(std::move(candidates));
+}
+
+std::vector<RefPtr<EventListener>> EventDispatcher::ordered(EventListener::Type type, int claimedBy,
+                                                            const std::vector<uint64_t>& claimers) const
+{
+    // Only those that claimed it, found by their registration numbers (the
+    // list is in that order) and taken in that order.
+    std::vector<RefPtr<EventListener>> candidates;
+    for (uint64_t order : claimers) {
+        auto at = std::lower_bound(listeners_.begin(), listeners_.end(), order,
+                                   [](const RefPtr<EventListener>& l, uint64_t o) { return l->order_ < o; });
+        if (at == listeners_.end() || (*at)->order_ != order || (*at)->getType() != type) continue;
+        if (static_cast<const EventListenerTouchOneByOne*>(at->get())->claimed_.count(claimedBy))
+            candidates.push_back(*at);
+    }
+    std::sort(
+        candidates.begin(), candidates.end(),
+        [](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) { return a->order_ < b->order_; });
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    if (candidates.size() == 1 && candidates.front()->node_) {
+        // The usual slide: one node, which only has to be inside a drawn scene.
+        const Node* top = candidates.front()->node_;
+        while (top->getParent())
+            top = top->getParent();
+        if (!Director::getInstance()->isEventRoot(top)) candidates.clear();
+        return candidates;
+    }
+    return arranged(std::move(candidates));
+}
+
+std::vector<RefPtr<EventListener>>
+EventDispatcher::arranged(std::vector<RefPtr<EventListener>> candidates) const
 {
     std::vector<RefPtr<EventListener>> before, graph, after;
-    for (auto& l : listeners_) {
-        if (l->getType() != type) continue;
-        if (claimedBy >= 0 &&
-            !static_cast<const EventListenerTouchOneByOne*>(l.get())->claimed_.count(claimedBy))
-            continue;
+    for (auto& l : candidates) {
         if (l->node_)
             graph.push_back(l);
         else if (l->fixedPriority_ < 0)
@@ -189,8 +223,7 @@ std::vector<RefPtr<EventListener>> EventDispatcher::ordered(EventListener::Type 
         const Node* top = graph.front()->node_;
         while (top->getParent())
             top = top->getParent();
-        const auto roots = Director::getInstance()->getEventRoots();
-        if (std::find(roots.begin(), roots.end(), top) == roots.end()) graph.clear();
+        if (!Director::getInstance()->isEventRoot(top)) graph.clear();
     } else if (!graph.empty()) {
         // Numbered for the listeners' nodes only: a touch is dispatched at
         // every move of a finger, over a tree of thousands of nodes.
@@ -234,6 +267,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 designPoint)
         for (auto& l : listeners_)
             if (l->getType() == EventListener::Type::TouchOneByOne)
                 static_cast<EventListenerTouchOneByOne*>(l.get())->claimed_.erase(id);
+        claimers_[id].clear();
     } else {
         auto it = touches_.find(id);
         if (it == touches_.end()) return;
@@ -241,8 +275,26 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 designPoint)
         touch->moveTo(designPoint);
         if (phase != TouchPhase::Moved) touches_.erase(it);
     }
+    // Who claimed the finger: kept while it moves, let go as it lifts.
+    std::vector<uint64_t> lifted;
+    const std::vector<uint64_t>* claimers = nullptr;
+    if (phase != TouchPhase::Began) {
+        if (auto c = claimers_.find(id); c != claimers_.end()) {
+            if (phase == TouchPhase::Moved) {
+                claimers = &c->second;
+            } else {
+                lifted = std::move(c->second);
+                claimers_.erase(c);
+                claimers = &lifted;
+            }
+        }
+    }
 
-    for (auto& l : ordered(EventListener::Type::TouchOneByOne, phase == TouchPhase::Began ? -1 : id)) {
+    static const std::vector<uint64_t> kNone;
+    const auto listeners = phase == TouchPhase::Began ? ordered(EventListener::Type::TouchOneByOne)
+                                                      : ordered(EventListener::Type::TouchOneByOne, id,
+                                                                claimers ? *claimers : kNone);
+    for (auto& l : listeners) {
         auto* t = static_cast<EventListenerTouchOneByOne*>(l.get());
         if (phase != TouchPhase::Began && !t->claimed_.count(id)) continue;
         const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
@@ -256,7 +308,10 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 designPoint)
         switch (phase) {
         case TouchPhase::Began:
             if (auto cb = t->onTouchBegan) claimed = cb(touch, &event);
-            if (claimed && t->registered_) t->claimed_.insert(id);
+            if (claimed && t->registered_) {
+                t->claimed_.insert(id);
+                claimers_[id].push_back(t->order_);
+            }
             break;
         case TouchPhase::Moved:
             if (auto cb = t->onTouchMoved) cb(touch, &event);

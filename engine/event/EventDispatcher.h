@@ -61,13 +61,21 @@ public:
 private:
     void add(EventListener* listener);
     bool callable(const EventListener* l) const;
-    // Listeners of one type in delivery order; with claimedBy >= 0 only the
-    // touch listeners that claimed that touch (a slide's moves reach only
-    // those, and most have one, which needs no walk of the whole tree).
-    std::vector<RefPtr<EventListener>> ordered(EventListener::Type type, int claimedBy = -1) const;
+    // Listeners of one type in delivery order.
+    std::vector<RefPtr<EventListener>> ordered(EventListener::Type type) const;
+    // The same for the touch listeners that claimed finger `claimedBy`, of
+    // those registered as `claimers` (a slide's moves reach only those, and
+    // most have one, which needs no walk of the whole tree).
+    std::vector<RefPtr<EventListener>> ordered(EventListener::Type type, int claimedBy,
+                                               const std::vector<uint64_t>& claimers) const;
+    // `candidates` (in registration order) in delivery order.
+    std::vector<RefPtr<EventListener>> arranged(std::vector<RefPtr<EventListener>> candidates) const;
 
-    std::vector<RefPtr<EventListener>> listeners_;
+    std::vector<RefPtr<EventListener>> listeners_; // by registration order
     std::map<int, RefPtr<Touch>> touches_;
+    // The registration numbers of the listeners that claimed each finger
+    // down, so that its moves need not look at every listener.
+    std::map<int, std::vector<uint64_t>> claimers_;
     uint64_t nextOrder_ = 0;
     bool accelerometer_ = false;
 };

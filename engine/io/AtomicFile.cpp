@@ -1,6 +1,7 @@
 #include "engine/io/AtomicFile.h"
 
 #include "engine/base/Log.h"
+#include "engine/io/FileStamp.h"
 
 #include <algorithm>
 #include <atomic>
@@ -54,13 +55,21 @@ Tally& theTally()
     return t;
 }
 
+// A file this process wrote, as it stood right after (synced): its stamp,
+// and whether that stamp has been seen to stand for the bytes written (see
+// FileStamp: until the clock has moved past it, only the bytes tell).
+struct Seen {
+    FileStamp stamp;
+    bool settled = false;
+};
+
 // What this process last wrote at a path, and the state of the file and its
 // backup right after (both synced), so that a save of the same contents
 // again can see that the disk already holds exactly what it would leave.
 struct Written {
     std::string contents;
-    struct stat file {};
-    struct stat backup {};
+    Seen file;
+    Seen backup;
     bool backupHoldsSame = false; // the backup has these contents too
 };
 
@@ -76,23 +85,21 @@ std::map<std::string, Written>& writtenFiles()
     return w;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
 bool readAll(const std::string& path, std::string& out);
 
 // The file at `path` is the one this process wrote there last, untouched
-// since: the same file, and (time stamps being coarse) the same bytes.
-bool holdsOurs(const std::string& path, const struct stat& ours, const std::string& contents)
+// since. Its stamp says so once it is settled; before that the bytes are
+// compared too, and a match with the clock already past the stamp settles it.
+bool holdsOurs(const std::string& path, Seen& ours, const std::string& contents)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !sameFile(st, ours)) return false;
-    std::string now;
-    return readAll(path, now) && now == contents;
+    const auto now = FileStamp::at(path);
+    if (!now || *now != ours.stamp) return false;
+    if (ours.settled) return true;
+    const bool past = ours.stamp.isPast(); // before the read: a change after it gets a new stamp
+    std::string read;
+    if (!readAll(path, read) || read != contents) return false;
+    ours.settled = past;
+    return true;
 }
 
 void forgetWritten(const std::string& path)
@@ -417,8 +424,15 @@ bool write(const std::string& path, const std::string& contents, bool keepBackup
         Written w;
         w.contents = contents;
         w.backupHoldsSame = keptBackup && previousIsOurs && sameAsPrevious;
-        if (w.backupHoldsSame && ::lstat(backupPath(path).c_str(), &w.backup) != 0) w.backupHoldsSame = false;
-        if (::lstat(path.c_str(), &w.file) == 0) {
+        if (w.backupHoldsSame) {
+            const auto backup = FileStamp::at(backupPath(path));
+            if (backup)
+                w.backup.stamp = *backup;
+            else
+                w.backupHoldsSame = false;
+        }
+        if (const auto file = FileStamp::at(path)) {
+            w.file.stamp = *file;
             std::lock_guard<std::mutex> lock(writtenMutex());
             writtenFiles()[path] = std::move(w);
         }

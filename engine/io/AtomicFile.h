@@ -16,7 +16,10 @@
 // A write of the very contents that the file and its backup already hold,
 // both as this process left them after an earlier write, does nothing: the
 // disk already holds what it would leave, synced. It counts as a save and
-// calls neither test hook (no file is written).
+// calls neither test hook (no file is written). "As this process left them"
+// is told by each file's stamp (FileStamp: which file, size, times), and,
+// until the clock has moved past that stamp, by its bytes as well; anything
+// else there makes it a full write again.
 //
 // Every write is tallied, so that a run can tell whether it saved anything.
 #pragma once

@@ -177,6 +177,11 @@ void FileUtils::addSearchPath(const std::string& root)
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const
 {
+    return fullPathForFilename(name, nullptr);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name, FileStamp* stamp) const
+{
     if (name.empty()) return {};
     std::vector<std::string> roots, realRoots;
     {
@@ -199,14 +204,17 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const
             // second walk (every particle effect names its picture so).
             std::lock_guard<std::mutex> lock(mutex_);
             if (auto it = found_.find(name); it != found_.end()) {
-                if (uint64_t(st.st_dev) == it->second.device && uint64_t(st.st_ino) == it->second.inode)
+                if (uint64_t(st.st_dev) == it->second.device && uint64_t(st.st_ino) == it->second.inode) {
+                    if (stamp) *stamp = FileStamp::of(st);
                     return name;
+                }
                 found_.erase(it);
             }
         }
         if (!insideARoot(name, realRoots)) return refuse();
         std::lock_guard<std::mutex> lock(mutex_);
         if (roots_ == roots) found_[name] = {name, uint64_t(st.st_dev), uint64_t(st.st_ino)};
+        if (stamp) *stamp = FileStamp::of(st);
         return name;
     }
     if (!staysUnderRoot(name)) return refuse();
@@ -217,8 +225,10 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const
         std::lock_guard<std::mutex> lock(mutex_);
         if (auto it = found_.find(name); it != found_.end()) {
             if (isRegularFile(it->second.path, &st) && uint64_t(st.st_dev) == it->second.device &&
-                uint64_t(st.st_ino) == it->second.inode)
+                uint64_t(st.st_ino) == it->second.inode) {
+                if (stamp) *stamp = FileStamp::of(st);
                 return it->second.path;
+            }
             found_.erase(it);
         }
     }
@@ -230,6 +240,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const
         if (!insideARoot(candidate, {realRoots[i]})) return refuse();
         std::lock_guard<std::mutex> lock(mutex_);
         if (roots_ == roots) found_[name] = {candidate, uint64_t(st.st_dev), uint64_t(st.st_ino)};
+        if (stamp) *stamp = FileStamp::of(st);
         return candidate;
     }
     return {};

@@ -9,6 +9,8 @@
 // checked again only when that file is gone or the name now reaches another.
 #pragma once
 
+#include "engine/io/FileStamp.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -35,6 +37,9 @@ public:
     // when it is an absolute path of a file inside a root; empty when not
     // found or refused (logged).
     std::string fullPathForFilename(const std::string& name) const;
+    // The same, with the stamp of the file found (see FileStamp), for a
+    // caller that keeps what it read from it.
+    std::string fullPathForFilename(const std::string& name, FileStamp* stamp) const;
     bool isFileExist(const std::string& nameOrPath) const;
 
     // Whole-file reads of assets (as fullPathForFilename finds them); nullopt

@@ -80,20 +80,35 @@ std::optional<ParticleDefinition> ParticleDefinition::load(const std::string& na
 std::optional<ParticleDefinition> ParticleDefinition::loadShared(const std::string& nameOrPath)
 {
     // Every piece of food eaten sparkles with the same few effects: a file
-    // whose text is the one parsed last time gives that parse again.
+    // whose text is the one parsed last time gives that parse again. The
+    // file's stamp tells without reading it, once it is settled (FileStamp).
     struct Entry {
+        std::string path;
+        FileStamp stamp;
+        bool settled = false;
         std::string text;
         ParticleDefinition def;
     };
     static std::map<std::string, Entry> shared;
     if (nameOrPath.empty()) return std::nullopt;
-    auto text = FileUtils::getInstance().getStringFromFile(nameOrPath, kMaxDefinitionBytes);
-    if (!text) return std::nullopt;
+    FileStamp stamp;
+    const std::string path = FileUtils::getInstance().fullPathForFilename(nameOrPath, &stamp);
+    if (path.empty()) return std::nullopt;
     auto it = shared.find(nameOrPath);
-    if (it != shared.end() && it->second.text == *text) return it->second.def;
+    if (it != shared.end() && it->second.settled && it->second.path == path && it->second.stamp == stamp)
+        return it->second.def;
+    const bool past = stamp.isPast(); // before the read: a change after it gets a new stamp
+    auto text = FileUtils::readPath(path, kMaxDefinitionBytes);
+    if (!text) return std::nullopt;
+    if (it != shared.end() && it->second.text == *text) {
+        it->second.path = path;
+        it->second.settled = past;
+        it->second.stamp = stamp;
+        return it->second.def;
+    }
     std::optional<ParticleDefinition> def = parse(*text);
     if (def)
-        shared[nameOrPath] = Entry{std::move(*text), *def};
+        shared[nameOrPath] = Entry{path, stamp, past, std::move(*text), *def};
     else
         shared.erase(nameOrPath);
     return def;

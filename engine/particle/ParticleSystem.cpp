@@ -217,17 +217,19 @@ void ParticleSystem::emit(int count)
 
 void ParticleSystem::step(float dt)
 {
+    // In place: the living keep their order, moved down over the dead.
+    const Vec2 gravity(def_.gravityX, def_.gravityY);
+    const size_t count = particles_.size();
     size_t alive = 0;
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle p = particles_[i];
+    for (size_t i = 0; i < count; ++i) {
+        Particle& p = particles_[i];
         p.timeToLive -= dt;
         if (p.timeToLive <= 0) continue;
 
         const float len = p.pos.length();
         const Vec2 radial = len > 0 ? p.pos / len : Vec2();
         const Vec2 tangential(-radial.y, radial.x); // counter-clockwise
-        const Vec2 accel =
-            radial * p.radialAccel + tangential * p.tangentialAccel + Vec2(def_.gravityX, def_.gravityY);
+        const Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + gravity;
         p.velocity += accel * dt;
         p.pos += p.velocity * dt;
 
@@ -237,7 +239,8 @@ void ParticleSystem::step(float dt)
         p.color.a += p.deltaColor.a * dt;
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
-        particles_[alive++] = p;
+        if (alive != i) particles_[alive] = p;
+        ++alive;
     }
     particles_.resize(alive);
 }

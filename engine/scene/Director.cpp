@@ -25,8 +25,15 @@ Director::Director()
 
 bool Director::isInTransition() const
 {
-    if (dynamic_cast<TransitionFade*>(running_.get())) return true;
+    if (runningFade_) return true;
     return hasNext_ && dynamic_cast<TransitionFade*>(next_.get());
+}
+
+void Director::setRunning(RefPtr<Scene> scene)
+{
+    running_ = std::move(scene);
+    // Asked at every touch: worked out once, as the scene changes.
+    runningFade_ = dynamic_cast<TransitionFade*>(running_.get());
 }
 
 bool Director::inStack(const Scene* scene) const
@@ -107,7 +114,7 @@ void Director::applyNextScene()
     if (!next || next == running_) return;
     RefPtr<Scene> old = running_;
     if (auto* fade = dynamic_cast<TransitionFade*>(next.get())) {
-        running_ = next;
+        setRunning(next);
         fade->begin(old);
         return;
     }
@@ -116,7 +123,7 @@ void Director::applyNextScene()
         old->onExit();
         if (!inStack(old)) old->cleanup();
     }
-    running_ = next;
+    setRunning(next);
     old = nullptr; // a scene that left the stack is destroyed here
     next->onEnter();
     next->onEnterTransitionDidFinish();
@@ -129,7 +136,7 @@ void Director::finishTransition()
     RefPtr<Scene> in(fade->getInScene());
     for (auto& s : stack_)
         if (s.get() == fade.get()) s = in;
-    running_ = in;
+    setRunning(in);
     const bool keepOutgoing = fade->getOutScene() && inStack(fade->getOutScene());
     fade->finish(keepOutgoing);
 }
@@ -166,12 +173,20 @@ void Director::removeOverlay(Node* node)
 std::vector<Node*> Director::getEventRoots() const
 {
     std::vector<Node*> roots;
-    Scene* scene = running_.get();
-    if (auto* fade = dynamic_cast<TransitionFade*>(scene)) scene = fade->getInScene();
+    Scene* scene = runningFade_ ? runningFade_->getInScene() : running_.get();
     if (scene) roots.push_back(scene);
     for (auto& o : overlays_)
         roots.push_back(o.get());
     return roots;
+}
+
+bool Director::isEventRoot(const Node* node) const
+{
+    if (!node) return false;
+    for (auto& o : overlays_)
+        if (o.get() == node) return true;
+    const Scene* scene = runningFade_ ? runningFade_->getInScene() : running_.get();
+    return scene && scene == node;
 }
 
 // ------------------------------------------------------------------ resolution
@@ -265,7 +280,7 @@ void Director::resetForTests()
         all.push_back(fade->getInScene());
     }
     stack_.clear();
-    running_ = nullptr;
+    setRunning(nullptr);
     next_ = nullptr;
     hasNext_ = false;
     for (auto& s : all) {

@@ -56,6 +56,8 @@ public:
     const std::vector<RefPtr<Node>>& getOverlays() const { return overlays_; }
     // Roots whose scene-graph listeners can hear input, in drawing order.
     std::vector<Node*> getEventRoots() const;
+    // `node` is one of them (asked at every move of a finger).
+    bool isEventRoot(const Node* node) const;
 
     // --- resolution
     void setFrameSize(float width, float height);
@@ -105,6 +107,8 @@ private:
 
     std::vector<RefPtr<Scene>> stack_;
     RefPtr<Scene> running_;
+    TransitionFade* runningFade_ = nullptr; // running_ when it is a fade
+    void setRunning(RefPtr<Scene> scene);
     RefPtr<Scene> next_;
     bool hasNext_ = false;
     std::vector<RefPtr<Node>> overlays_;

@@ -8,6 +8,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/render/ImageIO.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -186,6 +187,47 @@ TEST_F(ScriptRunnerTest, TapsAtDesignCoordinatesAndByPath)
     EXPECT_EQ(status(), "Picked item 2");
     EXPECT_EQ(runner.execute("press 1 1"), "");
     EXPECT_EQ(runner.execute("tap 1 1"), "a finger is already down; release it first");
+}
+
+TEST_F(ScriptRunnerTest, AFingerMovesWhereEachMoveLineSays)
+{
+    std::vector<engine::Vec2> moves;
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    listener->onTouchMoved = [&](engine::Touch* t, engine::Event*) { moves.push_back(t->getLocation()); };
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    events->addEventListenerWithFixedPriority(listener.get(), -1);
+    ASSERT_EQ(runner.execute("press 10 10"), "");
+    const std::string wants = "move wants design coordinates: move X Y";
+    struct Case {
+        const char* line;
+        std::string error;
+        engine::Vec2 at;
+    } cases[] = {
+        {"move 20 30", "", {20, 30}},
+        {"move\t21.5\t31.25", "", {21.5f, 31.25f}},
+        {"  move 22 32   # and on", "", {22, 32}},
+        {"move +23 -33.0", "", {23, -33}},
+        {"move 1e3 .5", "", {1000, 0.5f}},
+        {"move 1 2 3", wants, {}},
+        {"move 1", wants, {}},
+        {"move x 2", wants, {}},
+        {"move 1 inf", wants, {}},
+        {"move 1 2#x", wants, {}},
+        {"moved 1 2", "unknown command 'moved'", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        moves.clear();
+        EXPECT_EQ(runner.execute(c.line), c.error);
+        if (c.error.empty())
+            EXPECT_EQ(moves, std::vector<engine::Vec2>{c.at});
+        else
+            EXPECT_TRUE(moves.empty());
+    }
+    ASSERT_EQ(runner.execute("release 1 1"), "");
+    EXPECT_EQ(runner.execute("move 1 2"), "move needs a finger down; press first");
+    events->removeEventListener(listener.get());
 }
 
 TEST_F(ScriptRunnerTest, DumpsShowTheTapAndTheScreenshotIsNotBlank)
@@ -369,6 +411,36 @@ TEST_F(ScriptRunnerTest, ScriptFilesThatAreNotPlainScripts)
     EXPECT_TRUE(bom.ok) << bom.error;
     EXPECT_TRUE(bom.quit);
     EXPECT_EQ(backend.framesRun(), before + 2);
+}
+
+TEST_F(ScriptRunnerTest, AScriptFileIsReadLineByLineAsWritten)
+{
+    // Lines end at each newline (a carriage return before it is a blank), the
+    // last may have none, and a line's number in an error counts them all.
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t lines;
+        uint64_t frames;
+        std::string error;
+    } cases[] = {
+        {"empty", "", 0, 0, ""},
+        {"one line without a newline", "frames 3", 1, 3, ""},
+        {"blank lines counted", "frames 1\n\n\nbogus\nframes 5\n", 4, 1, "script:4: unknown command 'bogus'"},
+        {"carriage returns", "frames 1\r\nframes 2\r\n", 2, 3, ""},
+        {"a last line after the newline", "frames 2\nbogus", 2, 2, "script:2: unknown command 'bogus'"},
+        {"a mark then a newline only", "\xEF\xBB\xBF\n", 1, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file("lines.txt"), std::ios::binary | std::ios::trunc) << c.text;
+        const uint64_t before = backend.framesRun();
+        const auto r = runner.runFile(file("lines.txt"));
+        EXPECT_EQ(r.ok, c.error.empty());
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.lines, c.lines);
+        EXPECT_EQ(backend.framesRun(), before + c.frames);
+    }
 }
 
 TEST_F(ScriptRunnerTest, TheLaunchAsksForTheGameResolution)

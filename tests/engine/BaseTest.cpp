@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
 #include <clocale>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 using namespace engine;
 
@@ -29,6 +34,74 @@ TEST(Numbers, LenientParsingTable)
         EXPECT_EQ(parseInt(c.text), c.expected) << c.text;
     EXPECT_DOUBLE_EQ(parseDouble("9999999999.000000"), 9999999999.0);
     EXPECT_DOUBLE_EQ(parseDouble("x1"), 0.0);
+}
+
+TEST(Numbers, ReadingADoubleGivesWhatFromCharsGives)
+{
+    // What std::from_chars makes of the whole text, bit for bit.
+    auto reference = [](std::string_view t, double& v) {
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+        return r.ec == std::errc() && r.ptr == t.data() + t.size();
+    };
+    auto same = [&](const std::string& t) {
+        double want = 7, got = 7;
+        const bool wantOk = reference(t, want);
+        EXPECT_EQ(readDouble(t, got), wantOk) << t;
+        if (wantOk) {
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << ": " << got << " vs " << want;
+        } else {
+            EXPECT_EQ(got, 7) << t << ": left as it was";
+        }
+    };
+    for (const char* t : {"0",
+                          "-0",
+                          "-0.0",
+                          "30.0",
+                          "203.5",
+                          "0.1",
+                          "0.3",
+                          "1.005",
+                          "123456789012345",
+                          "12345678901234.5",
+                          "1234567890123456",
+                          "9007199254740993",
+                          "0.000000000000001",
+                          "0.0000000000000001",
+                          "1e5",
+                          "1E-3",
+                          ".5",
+                          "-.5",
+                          "5.",
+                          "",
+                          "-",
+                          ".",
+                          "1.2.3",
+                          "0x10",
+                          "+1",
+                          " 1",
+                          "1 ",
+                          "inf",
+                          "-nan",
+                          "1e999",
+                          "00012.50",
+                          "-12.",
+                          "7a"})
+        same(t);
+    // And a spread of plain decimals of every length up to past the short ones.
+    uint64_t state = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const int digits = 1 + int((state >> 33) % 17);
+        const int decimals = int((state >> 13) % uint64_t(digits));
+        std::string t = (state >> 7) % 3 == 0 ? "-" : "";
+        uint64_t bits = state;
+        for (int d = 0; d < digits; ++d) {
+            if (d == digits - decimals && decimals > 0) t += '.';
+            t += char('0' + bits % 10);
+            bits = bits / 10 + (state >> (d % 40));
+        }
+        same(t);
+    }
 }
 
 TEST(Numbers, ClassicLocaleWhateverTheProcessLocale)

@@ -172,6 +172,58 @@ TEST_F(Events, ListenersSharingANodeGoNewestFirstAndMovesKeepTheOrder)
                           "back:ended", "front-new:ended", "front-old:ended"}));
 }
 
+TEST_F(Events, EachFingersMovesReachOnlyWhoClaimedItWhileTheyCanBeReached)
+{
+    // Each listener claims one finger only.
+    auto claimer = [&](Node* node, const std::string& name, int finger) {
+        auto* l = listen(node, name, false);
+        l->onTouchBegan = [this, name, finger](Touch* t, Event*) {
+            log.push_back(name + ":began");
+            return t->getID() == finger;
+        };
+        return l;
+    };
+    Node* a = addNode(scene);
+    Node* b = addNode(scene);
+    claimer(a, "a", 0);
+    auto* bl = claimer(b, "b", 1);
+    events()->dispatchTouch(TouchPhase::Began, 0, {1, 1});
+    events()->dispatchTouch(TouchPhase::Began, 1, {1, 1});
+    log.clear();
+    events()->dispatchTouch(TouchPhase::Moved, 0, {2, 2});
+    events()->dispatchTouch(TouchPhase::Moved, 1, {2, 2});
+    EXPECT_EQ(log, (Calls{"a:moved", "b:moved"}));
+
+    // One added during the slides claimed nothing; one removed hears no more.
+    log.clear();
+    claimer(addNode(scene), "late", 0);
+    events()->removeEventListener(bl);
+    events()->dispatchTouch(TouchPhase::Moved, 0, {3, 3});
+    events()->dispatchTouch(TouchPhase::Moved, 1, {3, 3});
+    events()->dispatchTouch(TouchPhase::Ended, 1, {3, 3});
+    EXPECT_EQ(log, (Calls{"a:moved"}));
+
+    // A scene pushed over the slide: its claimer is no longer reached, and
+    // again once the scene is back on top.
+    log.clear();
+    director->pushScene(Scene::create());
+    runFrames(1);
+    events()->dispatchTouch(TouchPhase::Moved, 0, {4, 4});
+    EXPECT_TRUE(log.empty());
+    director->popScene();
+    runFrames(1);
+    events()->dispatchTouch(TouchPhase::Moved, 0, {5, 5});
+    events()->dispatchTouch(TouchPhase::Ended, 0, {5, 5});
+    EXPECT_EQ(log, (Calls{"a:moved", "a:ended"}));
+
+    // A lifted finger is forgotten: the next one of that number starts afresh.
+    log.clear();
+    events()->dispatchTouch(TouchPhase::Moved, 0, {6, 6});
+    events()->dispatchTouch(TouchPhase::Began, 0, {6, 6});
+    events()->dispatchTouch(TouchPhase::Moved, 0, {7, 7});
+    EXPECT_EQ(log, (Calls{"late:began", "a:began", "late:moved", "a:moved"}));
+}
+
 TEST_F(Events, ClaimingAndSwallowing)
 {
     Node* back = addNode(scene);

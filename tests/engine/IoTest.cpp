@@ -1,6 +1,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataFolderLock.h"
+#include "engine/io/FileStamp.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "engine/io/UserDefault.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -71,6 +74,7 @@ protected:
     {
         Log::setSink({});
         atomicfile::setCrashHookForTests({});
+        setFileStampsPastForTests(false);
         UserDefault::getInstance().resetForTests();
         FileUtils::getInstance().setSearchPaths(savedRoots_);
         FileUtils::getInstance().setWritablePath("");
@@ -293,27 +297,60 @@ TEST_F(Io, SavingTheSameContentsAgainLeavesWhatAFullWriteWould)
     EXPECT_EQ(ino(path), file);
     EXPECT_EQ(ino(bak), backup);
 
+    // Rewrites `p` in place with `text`, its write time then set to `second`
+    // past a fixed moment (0: put back as it was).
+    auto rewrite = [&](const std::string& p, const std::string& text, int second) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(p.c_str(), &st), 0);
+        spit(p, text);
+        struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (second > 0) times[0] = times[1] = {1700000000 + second, 0};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
     struct Case {
         const char* what;
         std::function<void()> touch;
+        bool stampShowsIt; // whatever the file system's clock did meanwhile
     } cases[] = {
-        {"the backup removed", [&] { fs::remove(bak); }},
-        {"the backup rewritten", [&] { spit(bak, "other"); }},
-        {"the file rewritten in place", [&] { spit(path, "sane"); }},
-        {"the file removed", [&] { fs::remove(path); }},
+        {"the backup removed", [&] { fs::remove(bak); }, true},
+        {"the backup rewritten", [&] { spit(bak, "other"); }, true},
+        {"the backup rewritten in place, same size, later", [&] { rewrite(bak, "sane", 1); }, true},
+        {"the file rewritten in place", [&] { spit(path, "sane"); }, false},
+        {"the file rewritten in place, its times put back", [&] { rewrite(path, "sane", 0); }, false},
+        {"the file rewritten in place, same size, later", [&] { rewrite(path, "sane", 2); }, true},
+        {"the file replaced by another of the same size and times",
+         [&] {
+             struct stat st {};
+             ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+             spit(path + ".new", "sane");
+             const struct timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, (path + ".new").c_str(), times, 0), 0);
+             fs::rename(path + ".new", path);
+         },
+         true},
+        {"the file removed", [&] { fs::remove(path); }, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(atomicfile::write(path, "same")); // two writes: file and backup both "same"
-        ASSERT_TRUE(atomicfile::write(path, "same"));
-        c.touch();
-        const int before = hooks;
-        ASSERT_TRUE(atomicfile::write(path, "same"));
-        ASSERT_TRUE(atomicfile::write(path, "same"));
-        EXPECT_GE(hooks, before + 1) << "written again";
-        EXPECT_EQ(slurp(path), "same");
-        EXPECT_EQ(slurp(bak), "same");
+    // Twice: with the file system's clock as it is (right after a write only
+    // the bytes can tell), and as if it had moved on at once, where the files'
+    // stamps alone must show every change that leaves a mark on them.
+    for (const bool past : {false, true}) {
+        setFileStampsPastForTests(past);
+        for (const auto& c : cases) {
+            if (past && !c.stampShowsIt) continue;
+            SCOPED_TRACE(std::string(c.what) + (past ? ", the clock moved on" : ""));
+            ASSERT_TRUE(atomicfile::write(path, "same")); // two writes: file and backup both "same"
+            ASSERT_TRUE(atomicfile::write(path, "same"));
+            ASSERT_TRUE(atomicfile::write(path, "same")); // nothing written; the stamps settle
+            c.touch();
+            const int before = hooks;
+            ASSERT_TRUE(atomicfile::write(path, "same"));
+            ASSERT_TRUE(atomicfile::write(path, "same"));
+            EXPECT_GE(hooks, before + 1) << "written again";
+            EXPECT_EQ(slurp(path), "same");
+            EXPECT_EQ(slurp(bak), "same");
+        }
     }
+    setFileStampsPastForTests(false);
     // New contents after skipped saves: the backup is the file before them.
     ASSERT_TRUE(atomicfile::write(path, "new"));
     EXPECT_EQ(slurp(path), "new");

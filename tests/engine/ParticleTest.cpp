@@ -1,4 +1,5 @@
 #include "engine/base/Log.h"
+#include "engine/io/FileStamp.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "engine/particle/ParticleSystem.h"
@@ -11,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace engine;
@@ -43,6 +48,7 @@ protected:
         Log::setSink({});
         Log::setMinLevel(LogLevel::Error);
         Log::clearMissingAssets();
+        setFileStampsPastForTests(false);
         TextureCache::getInstance().removeAllTextures();
         FileUtils::getInstance().setSearchPaths(savedPaths_);
         EngineFixture::TearDown();
@@ -243,6 +249,64 @@ TEST_F(ParticleTest, ParticlesMoveByAngleSpeedAndGravity)
     }
 }
 
+TEST_F(ParticleTest, EachStepAddsThePullsAndGravityToTheBit)
+{
+    // One step of each living particle, worked out here from its state just
+    // before: towards or away from the origin, around it, and gravity.
+    auto bits = [](float f) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    struct Case {
+        const char* what;
+        double speed, radial, tangential, gx, gy;
+    } cases[] = {
+        {"gravity alone", 80, 0, 0, 30, -120},
+        {"nothing at all", 0, 0, 0, 0, 0},
+        {"a negative zero of gravity", 60, 0, 0, -0.0, 0},
+        {"a radial pull", 60, -80, 0, 0, 0},
+        {"a tangential pull", 60, 0, 40, 0, -30},
+        {"everything", 90, 50, -70, -20, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ValueMap def = base();
+        def["speed"] = c.speed;
+        def["speedVariance"] = c.speed / 2;
+        def["angleVariance"] = 180.0;
+        def["radialAcceleration"] = c.radial;
+        def["tangentialAcceleration"] = c.tangential;
+        def["gravityx"] = c.gx;
+        def["gravityy"] = c.gy;
+        def["emissionRate"] = 200.0;
+        auto p = play(def, {100, 100});
+        runFrames(30);
+        const std::vector<ParticleSystem::Particle> before = p->getParticles();
+        ASSERT_GT(before.size(), 10u);
+        const float dt = 1.0f / 60;
+        p->update(dt);
+        const Vec2 gravity(p->getDefinition().gravityX, p->getDefinition().gravityY);
+        size_t at = 0;
+        for (const auto& b : before) {
+            if (b.timeToLive - dt <= 0) continue;
+            ASSERT_LT(at, p->getParticles().size());
+            const auto& now = p->getParticles()[at++];
+            const float len = b.pos.length();
+            const Vec2 radial = len > 0 ? b.pos / len : Vec2();
+            const Vec2 tangential(-radial.y, radial.x);
+            const Vec2 accel = radial * b.radialAccel + tangential * b.tangentialAccel + gravity;
+            const Vec2 velocity = b.velocity + accel * dt;
+            const Vec2 pos = b.pos + velocity * dt;
+            EXPECT_EQ(bits(now.velocity.x), bits(velocity.x));
+            EXPECT_EQ(bits(now.velocity.y), bits(velocity.y));
+            EXPECT_EQ(bits(now.pos.x), bits(pos.x));
+            EXPECT_EQ(bits(now.pos.y), bits(pos.y));
+        }
+        p->removeFromParent();
+    }
+}
+
 TEST_F(ParticleTest, PositionTypeDecidesWhatCarriesEmittedParticles)
 {
     using PT = ParticleSystem::PositionType;
@@ -383,20 +447,40 @@ TEST_F(ParticleTest, HostileNumbersAreTamed)
 
 TEST_F(ParticleTest, AFileIsParsedOnceUntilItsTextChanges)
 {
-    // Same size, other numbers: only the text tells the two apart.
+    // Same size, other numbers: only the text or the file's times tell the two apart.
     auto withPool = [](int n) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                "<key>maxParticles</key><integer>" +
                std::to_string(n) + "</integer></dict></plist>";
     };
-    writeFile("pool.plist", withPool(11));
-    EXPECT_EQ(ParticleSystem::create("pool.plist")->getDefinition().maxParticles, 11);
-    EXPECT_EQ(ParticleSystem::create("pool.plist")->getDefinition().maxParticles, 11);
-    writeFile("pool.plist", withPool(22));
-    EXPECT_EQ(ParticleSystem::create("pool.plist")->getDefinition().maxParticles, 22);
-    // A file that turned unreadable is a placeholder again, not its last good parse.
-    writeFile("pool.plist", "<plist><dict>");
-    EXPECT_TRUE(ParticleSystem::create("pool.plist")->isPlaceholder());
+    // Twice: as the file system's clock is now, and as if it had moved on at
+    // once, where the file's stamp alone must notice the edit (made a second
+    // later, as an editor's save would be).
+    for (const bool past : {false, true}) {
+        SCOPED_TRACE(past ? "the stamp alone" : "the stamp and the text");
+        setFileStampsPastForTests(past);
+        const std::string name = past ? "pool_stamp.plist" : "pool.plist";
+        auto edit = [&](const std::string& text, int second) {
+            writeFile(name, text);
+            if (!past) return;
+            const struct timespec times[2] = {{1700000000 + second, 0}, {1700000000 + second, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ + "/" + name).c_str(), times, 0), 0);
+        };
+        edit(withPool(11), 1);
+        EXPECT_EQ(ParticleSystem::create(name)->getDefinition().maxParticles, 11);
+        EXPECT_EQ(ParticleSystem::create(name)->getDefinition().maxParticles, 11);
+        EXPECT_EQ(ParticleSystem::create(name)->getDefinition().maxParticles, 11);
+        edit(withPool(22), 2);
+        EXPECT_EQ(ParticleSystem::create(name)->getDefinition().maxParticles, 22);
+        EXPECT_EQ(ParticleSystem::create(name)->getDefinition().maxParticles, 22);
+        // A file that turned unreadable is a placeholder again, not its last good parse.
+        edit("<plist><dict>", 3);
+        EXPECT_TRUE(ParticleSystem::create(name)->isPlaceholder());
+        // And back to a text parsed before.
+        edit(withPool(11), 4);
+        EXPECT_EQ(ParticleSystem::create(name)->getDefinition().maxParticles, 11);
+    }
+    setFileStampsPastForTests(false);
 }
 
 } // namespace
