@@ -1,5 +1,7 @@
 #include "engine/render/PixmanRenderer.h"
 
+#include "engine/render/TurnedQuad.h"
+
 #include <pixman.h>
 
 #include <algorithm>
@@ -106,6 +108,35 @@ struct ImageRef {
 pixman_box32_t box(const PixelRect& r)
 {
     return {r.x0, r.y0, r.x1, r.y1};
+}
+
+// Calls `fn` with bands of rows of `area`, each only as wide as the turned
+// quad is there (and a pixel more each side, for its soft edge), so the
+// empty corners of the bounding box cost nothing.
+template <class Fn> void forEachBand(const Vec2 (&ring)[4], const PixelRect& area, Fn&& fn)
+{
+    constexpr int kBand = 8;
+    for (int y = area.y0; y < area.y1; y += kBand) {
+        const int yEnd = std::min(area.y1, y + kBand);
+        double lo = 1e300, hi = -1e300;
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 a = ring[i], b = ring[(i + 1) % 4];
+            if (a.y >= y && a.y <= yEnd) {
+                lo = std::min(lo, double(a.x));
+                hi = std::max(hi, double(a.x));
+            }
+            for (const double edgeY : {double(y), double(yEnd)}) {
+                if ((a.y - edgeY) * (b.y - edgeY) > 0 || a.y == b.y) continue;
+                const double x = a.x + (b.x - a.x) * (edgeY - a.y) / (double(b.y) - a.y);
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+        if (lo > hi) continue;
+        const int xs = std::max(area.x0, int(std::floor(lo)) - 1),
+                  xe = std::min(area.x1, int(std::ceil(hi)) + 1);
+        if (xs < xe) fn(PixelRect{xs, y, xe, yEnd});
+    }
 }
 
 } // namespace
@@ -540,6 +571,45 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
 
     // Where each pixel samples, in the sub-picture: u = a*x + b*y + c, v = d*x + e*y + f.
     double m[2][3] = {{dudx, dudy, u0 + originU - ix}, {dvdx, dvdy, v0 + originV - iy}};
+    const bool tinted = !(c.r == 255 && c.g == 255 && c.b == 255);
+    const Vec2 ring[4] = {p2, p3, toPixel_.apply(cmd.corner[1]), p0};
+    if (!upright && bilinear_ && turnedFastPath_) {
+        // Turned: sampled and blended in one pass (as the compositor would,
+        // in the same bands), with no picture objects made for it.
+        TurnedQuad q;
+        q.texels = st->pixels.data() + size_t(iy) * st->width + ix;
+        q.width = sw;
+        q.height = sh;
+        q.stride = st->width;
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 3; ++k)
+                q.m[r][k] = pixman_double_to_fixed(m[r][k]);
+        q.opacity = c.a;
+        q.tint = premultipliedWord(c.r, c.g, c.b, c.a);
+        if (cmd.additive) {
+            q.blend = TurnedQuad::Blend::Add;
+            q.tint &= 0x00ffffff; // colour is added, the destination's alpha stays
+        } else {
+            q.blend = tinted ? TurnedQuad::Blend::TintedOver : TurnedQuad::Blend::Over;
+        }
+        auto* pixels = reinterpret_cast<uint32_t*>(pixman_image_get_data(target));
+        const int strideWords = pixman_image_get_stride(target) / 4;
+        int boxCount = 0;
+        const pixman_box32_t* boxes = nullptr;
+        if (target == impl_->target && impl_->limited)
+            boxes = pixman_region32_rectangles(&impl_->region, &boxCount);
+        forEachBand(ring, area, [&](const PixelRect& band) {
+            if (!boxes) {
+                q.draw(pixels, strideWords, band);
+                return;
+            }
+            for (int i = 0; i < boxCount; ++i) {
+                const PixelRect r = band.intersect({boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+                if (!r.empty()) q.draw(pixels, strideWords, r);
+            }
+        });
+        return true;
+    }
     uint32_t prep = 0;
     if (upright) {
         // The compositor scales fast only upright and left to right: a
@@ -566,7 +636,6 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
             st->width * 4);
         srcImage = view.image;
     }
-    const bool tinted = !(c.r == 255 && c.g == 255 && c.b == 255);
     // Tint and opacity through a solid mask, channel by channel where the
     // colour differs per channel. "Over" with such a mask would take away
     // the destination by the tinted alpha of each channel, not the texel's
@@ -620,34 +689,10 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         composite(area.x0, area.y0, area.x0, area.y0, aw, ah);
         return true;
     }
-    // Turned: fades out over half a texel at the edges. Drawn in bands, each
-    // only as wide as the quad is there, so the empty corners of the
-    // bounding box cost nothing.
+    // Turned: fades out over half a texel at the edges.
     pixman_image_set_repeat(srcImage, PIXMAN_REPEAT_NONE);
-    const Vec2 p1 = toPixel_.apply(cmd.corner[1]);
-    const Vec2 ring[4] = {p2, p3, p1, p0};
-    constexpr int kBand = 8;
-    for (int y = area.y0; y < area.y1; y += kBand) {
-        const int yEnd = std::min(area.y1, y + kBand);
-        double lo = 1e300, hi = -1e300;
-        for (int i = 0; i < 4; ++i) {
-            const Vec2 a = ring[i], b = ring[(i + 1) % 4];
-            if (a.y >= y && a.y <= yEnd) {
-                lo = std::min(lo, double(a.x));
-                hi = std::max(hi, double(a.x));
-            }
-            for (const double edgeY : {double(y), double(yEnd)}) {
-                if ((a.y - edgeY) * (b.y - edgeY) > 0 || a.y == b.y) continue;
-                const double x = a.x + (b.x - a.x) * (edgeY - a.y) / (double(b.y) - a.y);
-                lo = std::min(lo, x);
-                hi = std::max(hi, x);
-            }
-        }
-        if (lo > hi) continue;
-        const int xs = std::max(area.x0, int(std::floor(lo)) - 1),
-                  xe = std::min(area.x1, int(std::ceil(hi)) + 1);
-        if (xs < xe) composite(xs, y, xs, y, xe - xs, yEnd - y);
-    }
+    forEachBand(ring, area,
+                [&](const PixelRect& b) { composite(b.x0, b.y0, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0); });
     return true;
 }
 

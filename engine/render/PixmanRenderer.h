@@ -57,6 +57,9 @@ public:
     const PixelRect& viewport() const { return viewport_; }
     void setBilinear(bool on) { bilinear_ = on; }
     bool bilinear() const { return bilinear_; }
+    // Turned pictures are sampled by TurnedQuad; off, by the compositor's
+    // general path (what it is measured and tested against).
+    void setTurnedFastPath(bool on) { turnedFastPath_ = on; }
     // Once a texture's premultiplied copy is made, its straight pixels are
     // released when they can be read again (the window; not screenshots).
     void setReleaseSourcePixels(bool on) { releaseSource_ = on; }
@@ -116,6 +119,7 @@ private:
     AffineTransform toPixel_;
     PixelRect viewport_;
     bool bilinear_ = true;
+    bool turnedFastPath_ = true;
     bool releaseSource_ = false;
 };
 

@@ -1,0 +1,243 @@
+#include "engine/render/TurnedQuad.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+int64_t floorDiv(int64_t a, int64_t b)
+{
+    const int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+int64_t ceilDiv(int64_t a, int64_t b)
+{
+    return -floorDiv(-a, b);
+}
+
+// Narrows the steps [first, last] to those i where start + step * i lies in [lo, hi].
+void keepWhere(int64_t start, int64_t step, int64_t lo, int64_t hi, int64_t& first, int64_t& last)
+{
+    if (step == 0) {
+        if (start < lo || start > hi) last = first - 1;
+        return;
+    }
+    if (step > 0) {
+        first = std::max(first, ceilDiv(lo - start, step));
+        last = std::min(last, floorDiv(hi - start, step));
+    } else {
+        first = std::max(first, ceilDiv(hi - start, step));
+        last = std::min(last, floorDiv(lo - start, step));
+    }
+}
+
+constexpr int64_t kOne = 1 << 16, kHalf = 1 << 15;
+
+// The sample point's top-left texel and its 7-bit weights.
+struct Tap {
+    int x, y, dx, dy;
+};
+
+inline Tap tapAt(int64_t u, int64_t v)
+{
+    const int64_t x = u - kHalf, y = v - kHalf;
+    return {int(x >> 16), int(y >> 16), int((x >> 9) & 127), int((y >> 9) & 127)};
+}
+
+#if defined(__SSE2__)
+
+// x * a / 255, rounded, in each 16-bit lane.
+inline __m128i mul255(__m128i x, __m128i a)
+{
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80));
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(0x0101));
+}
+
+// The weighted texels: `top` and `bottom` hold the left and right texel of
+// their row in the low 64 bits; B, G, R, A in the low four 16-bit lanes.
+inline __m128i interpolate(__m128i top, __m128i bottom, int dx, int dy)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = _mm_unpacklo_epi8(top, zero), b = _mm_unpacklo_epi8(bottom, zero);
+    // t * (128 - dy) + b * dy; wraps in between, lands in 0..32640.
+    const __m128i v =
+        _mm_add_epi16(_mm_slli_epi16(t, 7), _mm_mullo_epi16(_mm_sub_epi16(b, t), _mm_set1_epi16(short(dy))));
+    const __m128i lr = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+    const __m128i s = _mm_srli_epi32(_mm_madd_epi16(lr, _mm_set1_epi32(dx << 16 | (128 - dx))), 14);
+    return _mm_packs_epi32(s, s);
+}
+
+struct Blender {
+    TurnedQuad::Blend blend;
+    __m128i opacity, tint;
+    bool opaque;
+
+    explicit Blender(const TurnedQuad& q)
+        : blend(q.blend), opacity(_mm_set1_epi16(q.opacity)), opaque(q.opacity == 255)
+    {
+        const __m128i t = _mm_cvtsi32_si128(int(q.tint));
+        tint = _mm_unpacklo_epi8(t, _mm_setzero_si128());
+    }
+
+    inline void apply(__m128i s, uint32_t* d) const
+    {
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+        __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*d)), zero);
+        switch (blend) {
+        case TurnedQuad::Blend::Over: {
+            if (!opaque) s = mul255(s, opacity);
+            const __m128i sa = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+            dst = _mm_add_epi16(s, mul255(dst, _mm_sub_epi16(full, sa)));
+            break;
+        }
+        case TurnedQuad::Blend::TintedOver: {
+            const __m128i sa = mul255(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), opacity);
+            dst = _mm_add_epi16(mul255(dst, _mm_sub_epi16(full, sa)), mul255(s, tint));
+            break;
+        }
+        case TurnedQuad::Blend::Add: dst = _mm_add_epi16(dst, mul255(s, tint)); break;
+        }
+        *d = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(dst, dst)));
+    }
+};
+
+inline __m128i pair(uint32_t left, uint32_t right)
+{
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(left)), _mm_cvtsi32_si128(int(right)));
+}
+
+#else
+
+inline uint32_t div255(uint32_t x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+inline uint32_t channel(uint32_t p, int c)
+{
+    return (p >> (8 * c)) & 0xff;
+}
+
+struct Blender {
+    TurnedQuad::Blend blend;
+    uint32_t opacity, tint;
+
+    explicit Blender(const TurnedQuad& q) : blend(q.blend), opacity(q.opacity), tint(q.tint) {}
+
+    inline void apply(uint32_t s, uint32_t* d) const
+    {
+        uint32_t out = 0;
+        const uint32_t sa = channel(s, 3);
+        for (int c = 0; c < 4; ++c) {
+            const uint32_t sc = channel(s, c), dc = channel(*d, c);
+            uint32_t r = 0;
+            switch (blend) {
+            case TurnedQuad::Blend::Over: {
+                const uint32_t so = div255(sc * opacity);
+                r = so + div255(dc * (255 - div255(sa * opacity)));
+                break;
+            }
+            case TurnedQuad::Blend::TintedOver:
+                r = div255(dc * (255 - div255(sa * opacity))) + div255(sc * channel(tint, c));
+                break;
+            case TurnedQuad::Blend::Add: r = dc + div255(sc * channel(tint, c)); break;
+            }
+            out |= std::min<uint32_t>(r, 255) << (8 * c);
+        }
+        *d = out;
+    }
+};
+
+inline uint32_t interpolate(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int dx, int dy)
+{
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t s = channel(tl, c) * (128 - dx) * (128 - dy) + channel(tr, c) * dx * (128 - dy) +
+                           channel(bl, c) * (128 - dx) * dy + channel(br, c) * dx * dy;
+        out |= (s >> 14) << (8 * c);
+    }
+    return out;
+}
+
+#endif
+
+} // namespace
+
+void TurnedQuad::draw(uint32_t* target, int strideWords, const PixelRect& box) const
+{
+    if (!texels || width <= 0 || height <= 0 || box.empty()) return;
+    pixman_transform_t t;
+    pixman_transform_init_identity(&t);
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 3; ++k)
+            t.matrix[r][k] = m[r][k];
+    const int64_t du = m[0][0], dv = m[1][0];
+    const int64_t w = width, h = height;
+    const Blender blender(*this);
+    const int n = box.x1 - box.x0;
+
+    for (int y = box.y0; y < box.y1; ++y) {
+        // The row's first pixel centre, mapped as the compositor maps it.
+        pixman_vector_t p{{pixman_int_to_fixed(box.x0) + pixman_fixed_1 / 2,
+                           pixman_int_to_fixed(y) + pixman_fixed_1 / 2, pixman_fixed_1}};
+        if (!pixman_transform_point_3d(&t, &p)) continue;
+        const int64_t u0 = p.vector[0], v0 = p.vector[1];
+        // Pixels whose four texels touch the picture, and those whose four lie inside it.
+        int64_t first = 0, last = n - 1;
+        keepWhere(u0, du, -kHalf, w * kOne + kHalf - 1, first, last);
+        keepWhere(v0, dv, -kHalf, h * kOne + kHalf - 1, first, last);
+        if (first > last) continue;
+        int64_t inFirst = first, inLast = last;
+        keepWhere(u0, du, kHalf, (w - 1) * kOne + kHalf - 1, inFirst, inLast);
+        keepWhere(v0, dv, kHalf, (h - 1) * kOne + kHalf - 1, inFirst, inLast);
+        if (inFirst > inLast) {
+            inFirst = last + 1;
+            inLast = last;
+        }
+
+        uint32_t* row = target + size_t(y) * size_t(strideWords) + box.x0;
+        auto checked = [&](int64_t i) {
+            const Tap tp = tapAt(u0 + du * i, v0 + dv * i);
+            auto texel = [&](int x, int yy) -> uint32_t {
+                return (x >= 0 && x < width && yy >= 0 && yy < height) ? texels[size_t(yy) * stride + x] : 0;
+            };
+            const uint32_t tl = texel(tp.x, tp.y), tr = texel(tp.x + 1, tp.y);
+            const uint32_t bl = texel(tp.x, tp.y + 1), br = texel(tp.x + 1, tp.y + 1);
+            if ((tl | tr | bl | br) == 0) return;
+#if defined(__SSE2__)
+            blender.apply(interpolate(pair(tl, tr), pair(bl, br), tp.dx, tp.dy), row + i);
+#else
+            blender.apply(interpolate(tl, tr, bl, br, tp.dx, tp.dy), row + i);
+#endif
+        };
+        for (int64_t i = first; i < inFirst; ++i)
+            checked(i);
+        for (int64_t i = inFirst; i <= inLast; ++i) {
+            const Tap tp = tapAt(u0 + du * i, v0 + dv * i);
+            const uint32_t* src = texels + size_t(tp.y) * stride + tp.x;
+#if defined(__SSE2__)
+            const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src));
+            const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + stride));
+            const __m128i any = _mm_or_si128(top, bottom);
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) & 0xff) == 0xff) continue;
+            blender.apply(interpolate(top, bottom, tp.dx, tp.dy), row + i);
+#else
+            if ((src[0] | src[1] | src[stride] | src[stride + 1]) == 0) continue;
+            blender.apply(interpolate(src[0], src[1], src[stride], src[stride + 1], tp.dx, tp.dy), row + i);
+#endif
+        }
+        for (int64_t i = std::max(inLast + 1, first); i <= last; ++i)
+            checked(i);
+    }
+}
+
+} // namespace engine
