@@ -1,8 +1,8 @@
 #include "engine/render/TurnedQuad.h"
 
-#include <pixman.h>
-
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,31 +12,16 @@ namespace engine {
 
 namespace {
 
-int64_t floorDiv(int64_t a, int64_t b)
-{
-    const int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
+// The real steps i where start + step * i lies in [lo, hi]; `inverse` is 1 / step.
+struct Span {
+    double from, to;
+};
 
-int64_t ceilDiv(int64_t a, int64_t b)
+inline Span within(int64_t start, int64_t step, double inverse, int64_t lo, int64_t hi)
 {
-    return -floorDiv(-a, b);
-}
-
-// Narrows the steps [first, last] to those i where start + step * i lies in [lo, hi].
-void keepWhere(int64_t start, int64_t step, int64_t lo, int64_t hi, int64_t& first, int64_t& last)
-{
-    if (step == 0) {
-        if (start < lo || start > hi) last = first - 1;
-        return;
-    }
-    if (step > 0) {
-        first = std::max(first, ceilDiv(lo - start, step));
-        last = std::min(last, floorDiv(hi - start, step));
-    } else {
-        first = std::max(first, ceilDiv(hi - start, step));
-        last = std::min(last, floorDiv(lo - start, step));
-    }
+    if (step == 0) return start >= lo && start <= hi ? Span{-1e18, 1e18} : Span{1, 0};
+    const double a = double(lo - start) * inverse, b = double(hi - start) * inverse;
+    return step > 0 ? Span{a, b} : Span{b, a};
 }
 
 constexpr int64_t kOne = 1 << 16, kHalf = 1 << 15;
@@ -175,33 +160,54 @@ inline uint32_t interpolate(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, 
 void TurnedQuad::draw(uint32_t* target, int strideWords, const PixelRect& box) const
 {
     if (!texels || width <= 0 || height <= 0 || box.empty()) return;
-    pixman_transform_t t;
-    pixman_transform_init_identity(&t);
-    for (int r = 0; r < 2; ++r)
-        for (int k = 0; k < 3; ++k)
-            t.matrix[r][k] = m[r][k];
     const int64_t du = m[0][0], dv = m[1][0];
+    const double inverseU = du ? 1.0 / double(du) : 0, inverseV = dv ? 1.0 / double(dv) : 0;
     const int64_t w = width, h = height;
     const Blender blender(*this);
+    const bool copyOpaque = blend == Blend::Over && opacity == 255;
     const int n = box.x1 - box.x0;
+    // The centre of the box's first pixel, mapped as the compositor maps a
+    // point: whole parts exactly, the halves rounded once. Each row further
+    // down adds the mapping's second column exactly.
+    auto mapped = [&](int r) {
+        const int64_t half = (int64_t(m[r][0]) + m[r][1]) * kHalf;
+        return int64_t(m[r][0]) * box.x0 + int64_t(m[r][1]) * box.y0 + m[r][2] + ((half + 0x8000) >> 16);
+    };
+    int64_t rowU = mapped(0), rowV = mapped(1);
 
-    for (int y = box.y0; y < box.y1; ++y) {
-        // The row's first pixel centre, mapped as the compositor maps it.
-        pixman_vector_t p{{pixman_int_to_fixed(box.x0) + pixman_fixed_1 / 2,
-                           pixman_int_to_fixed(y) + pixman_fixed_1 / 2, pixman_fixed_1}};
-        if (!pixman_transform_point_3d(&t, &p)) continue;
-        const int64_t u0 = p.vector[0], v0 = p.vector[1];
-        // Pixels whose four texels touch the picture, and those whose four lie inside it.
-        int64_t first = 0, last = n - 1;
-        keepWhere(u0, du, -kHalf, w * kOne + kHalf - 1, first, last);
-        keepWhere(v0, dv, -kHalf, h * kOne + kHalf - 1, first, last);
+    for (int y = box.y0; y < box.y1; ++y, rowU += m[0][1], rowV += m[1][1]) {
+        const int64_t u0 = rowU, v0 = rowV;
+        if (u0 < INT32_MIN || u0 > INT32_MAX || v0 < INT32_MIN || v0 > INT32_MAX) continue;
+        // Pixels whose four texels may touch the picture (a pixel more each
+        // side: the others draw nothing), and those whose four lie inside it
+        // (exactly: those are read unchecked).
+        const Span touchU = within(u0, du, inverseU, -kHalf, w * kOne + kHalf - 1);
+        const Span touchV = within(v0, dv, inverseV, -kHalf, h * kOne + kHalf - 1);
+        const double touchFrom = std::max(touchU.from, touchV.from), touchTo = std::min(touchU.to, touchV.to);
+        if (!(touchFrom <= touchTo + 2) || touchFrom > n || touchTo < -1) continue;
+        const int64_t first = std::max<int64_t>(0, int64_t(std::ceil(touchFrom)) - 1);
+        const int64_t last = std::min<int64_t>(n - 1, int64_t(std::floor(touchTo)) + 1);
         if (first > last) continue;
-        int64_t inFirst = first, inLast = last;
-        keepWhere(u0, du, kHalf, (w - 1) * kOne + kHalf - 1, inFirst, inLast);
-        keepWhere(v0, dv, kHalf, (h - 1) * kOne + kHalf - 1, inFirst, inLast);
-        if (inFirst > inLast) {
-            inFirst = last + 1;
-            inLast = last;
+        const Span inU = within(u0, du, inverseU, kHalf, (w - 1) * kOne + kHalf - 1);
+        const Span inV = within(v0, dv, inverseV, kHalf, (h - 1) * kOne + kHalf - 1);
+        const double inFrom = std::max(inU.from, inV.from), inTo = std::min(inU.to, inV.to);
+        int64_t inFirst = last + 1, inLast = last;
+        if (inFrom <= inTo && inFrom <= double(last) && inTo >= double(first)) {
+            inFirst = std::max<int64_t>(first, int64_t(std::ceil(inFrom)));
+            inLast = std::min<int64_t>(last, int64_t(std::floor(inTo)));
+            auto inside = [&](int64_t i) {
+                const Tap tp = tapAt(u0 + du * i, v0 + dv * i);
+                return tp.x >= 0 && tp.x + 1 < width && tp.y >= 0 && tp.y + 1 < height;
+            };
+            // Rounding may put an end a step too far; the run between two inside ends is inside.
+            while (inFirst <= inLast && !inside(inFirst))
+                ++inFirst;
+            while (inLast >= inFirst && !inside(inLast))
+                --inLast;
+            if (inFirst > inLast) {
+                inFirst = last + 1;
+                inLast = last;
+            }
         }
 
         uint32_t* row = target + size_t(y) * size_t(strideWords) + box.x0;
@@ -221,15 +227,25 @@ void TurnedQuad::draw(uint32_t* target, int strideWords, const PixelRect& box) c
         };
         for (int64_t i = first; i < inFirst; ++i)
             checked(i);
-        for (int64_t i = inFirst; i <= inLast; ++i) {
-            const Tap tp = tapAt(u0 + du * i, v0 + dv * i);
+        int64_t u = u0 + du * inFirst, v = v0 + dv * inFirst;
+        for (int64_t i = inFirst; i <= inLast; ++i, u += du, v += dv) {
+            const Tap tp = tapAt(u, v);
             const uint32_t* src = texels + size_t(tp.y) * stride + tp.x;
 #if defined(__SSE2__)
             const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src));
             const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + stride));
-            const __m128i any = _mm_or_si128(top, bottom);
-            if ((_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) & 0xff) == 0xff) continue;
-            blender.apply(interpolate(top, bottom, tp.dx, tp.dy), row + i);
+            const __m128i zero = _mm_setzero_si128();
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(top, bottom), zero)) & 0xff) == 0xff)
+                continue;
+            const __m128i s = interpolate(top, bottom, tp.dx, tp.dy);
+            // Four opaque texels give an opaque sample, which hides the destination.
+            const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+            const __m128i both = _mm_and_si128(_mm_and_si128(top, bottom), alpha);
+            if (copyOpaque && (_mm_movemask_epi8(_mm_cmpeq_epi32(both, alpha)) & 0xff) == 0xff) {
+                row[i] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(s, s)));
+                continue;
+            }
+            blender.apply(s, row + i);
 #else
             if ((src[0] | src[1] | src[stride] | src[stride + 1]) == 0) continue;
             blender.apply(interpolate(src[0], src[1], src[stride], src[stride + 1], tp.dx, tp.dy), row + i);
