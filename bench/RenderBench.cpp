@@ -131,7 +131,7 @@ void BM_PixmanRenderTurnedPictures(benchmark::State& state)
 {
     RefPtr<Texture> atlas = Texture::createWithImage(benchAtlas(512, 512), "bench_turned");
     PixmanRenderer renderer(1080, 1440, {1002, 1336});
-    renderer.setTurnedFastPath(state.range(0) != 0);
+    renderer.setShortcuts(state.range(0) != 0);
     renderer.clear({40, 60, 90, 255});
     int frame = 0;
     for (auto _ : state) {

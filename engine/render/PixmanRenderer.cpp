@@ -42,7 +42,56 @@ struct SoftwareTexture {
     std::vector<uint32_t> pixels;
     int width = 0, height = 0;
     std::map<std::tuple<float, float, float, float>, bool> opaque; // texel rectangles asked about
+
+    // Which tiles of kTile x kTile texels hold anything but transparent
+    // black (made when first asked), and for the texel rectangles asked
+    // about, the rectangles of their own texels that hold it.
+    static constexpr int kTile = 32;
+    std::vector<uint8_t> tiles;
+    std::map<std::tuple<int, int, int, int>, std::vector<PixelRect>> content;
+
+    const std::vector<PixelRect>& contentOf(int ix, int iy, int sw, int sh);
 };
+
+const std::vector<PixelRect>& SoftwareTexture::contentOf(int ix, int iy, int sw, int sh)
+{
+    const int tilesW = (width + kTile - 1) / kTile, tilesH = (height + kTile - 1) / kTile;
+    if (tiles.empty()) {
+        tiles.assign(size_t(tilesW) * tilesH, 0);
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* row = pixels.data() + size_t(y) * width;
+            uint8_t* tileRow = tiles.data() + size_t(y / kTile) * tilesW;
+            for (int x = 0; x < width; ++x)
+                if (row[x]) tileRow[x / kTile] = 1;
+        }
+    }
+    const auto key = std::make_tuple(ix, iy, sw, sh);
+    if (auto it = content.find(key); it != content.end()) return it->second;
+    // Runs of tiles with something in them, row by row of tiles; a run the
+    // row above had too grows downwards.
+    std::vector<PixelRect> rects;
+    for (int ty = iy / kTile; ty * kTile < iy + sh; ++ty) {
+        const int y0 = std::max(ty * kTile, iy) - iy, y1 = std::min((ty + 1) * kTile, iy + sh) - iy;
+        for (int tx = ix / kTile; tx * kTile < ix + sw;) {
+            if (!tiles[size_t(ty) * tilesW + tx]) {
+                ++tx;
+                continue;
+            }
+            const int start = tx;
+            while (tx * kTile < ix + sw && tiles[size_t(ty) * tilesW + tx])
+                ++tx;
+            const int x0 = std::max(start * kTile, ix) - ix, x1 = std::min(tx * kTile, ix + sw) - ix;
+            auto above = std::find_if(rects.begin(), rects.end(), [&](const PixelRect& r) {
+                return r.x0 == x0 && r.x1 == x1 && r.y1 == y0;
+            });
+            if (above != rects.end())
+                above->y1 = y1;
+            else
+                rects.push_back({x0, y0, x1, y1});
+        }
+    }
+    return content.emplace(key, std::move(rects)).first->second;
+}
 
 std::shared_ptr<SoftwareTexture> premultiplied(const Image& img)
 {
@@ -109,6 +158,9 @@ pixman_box32_t box(const PixelRect& r)
 {
     return {r.x0, r.y0, r.x1, r.y1};
 }
+
+// Texel rectangles from this size on draw only their tiles that hold something.
+constexpr double kSkipEmptyFrom = 128.0 * 128.0;
 
 // Calls `fn` with bands of rows of `area`, each only as wide as the turned
 // quad is there (and a pixel more each side, for its soft edge), so the
@@ -573,7 +625,7 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
     double m[2][3] = {{dudx, dudy, u0 + originU - ix}, {dvdx, dvdy, v0 + originV - iy}};
     const bool tinted = !(c.r == 255 && c.g == 255 && c.b == 255);
     const Vec2 ring[4] = {p2, p3, toPixel_.apply(cmd.corner[1]), p0};
-    if (!upright && bilinear_ && turnedFastPath_) {
+    if (!upright && bilinear_ && shortcuts_) {
         // Turned: sampled and blended in one pass (as the compositor would,
         // in the same bands), with no picture objects made for it.
         TurnedQuad q;
@@ -686,7 +738,45 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
     if (upright) {
         // Clamped at the texel rectangle, like the reference.
         pixman_image_set_repeat(srcImage, PIXMAN_REPEAT_PAD);
-        composite(area.x0, area.y0, area.x0, area.y0, aw, ah);
+        if (prep || !shortcuts_ || double(sw) * sh < kSkipEmptyFrom) {
+            composite(area.x0, area.y0, area.x0, area.y0, aw, ah);
+            return true;
+        }
+        // A large picture draws only where its texels hold something:
+        // transparent black changes nothing under any of the blends, and
+        // the compositor samples each pixel alike whatever box it is in.
+        const std::vector<PixelRect>& content = const_cast<SoftwareTexture*>(st)->contentOf(ix, iy, sw, sh);
+        std::vector<pixman_box32_t> reaches;
+        reaches.reserve(content.size());
+        for (const PixelRect& c : content) {
+            // The pixels that sample these texels: centres within a texel
+            // and a half of them (the filter's reach, and a little more).
+            auto reach = [&](int axis, double t0, double t1, int& lo, int& hi) {
+                const double scale = m[axis][axis], offset = m[axis][2];
+                const double a = (t0 - 1.5 - offset) / scale - 0.5, b = (t1 + 1.5 - offset) / scale - 0.5;
+                lo = int(std::clamp(std::floor(std::min(a, b)) - 1, -1e8, 1e8));
+                hi = int(std::clamp(std::ceil(std::max(a, b)) + 2, -1e8, 1e8));
+            };
+            PixelRect r;
+            reach(0, c.x0, c.x1, r.x0, r.x1);
+            reach(1, c.y0, c.y1, r.y0, r.y1);
+            r = r.intersect(area);
+            if (!r.empty()) reaches.push_back(box(r));
+        }
+        if (reaches.empty()) return true;
+        // The reaches overlap at their margins: each pixel is drawn once.
+        pixman_region32_t where;
+        pixman_region32_init_rects(&where, reaches.data(), int(reaches.size()));
+        if (impl_->limited && target == impl_->target) {
+            pixman_region32_intersect(&where, &where, &impl_->region);
+            target = impl_->unclipped;
+        }
+        int n = 0;
+        const pixman_box32_t* boxes = pixman_region32_rectangles(&where, &n);
+        for (int i = 0; i < n; ++i)
+            composite(boxes[i].x1, boxes[i].y1, boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1,
+                      boxes[i].y2 - boxes[i].y1);
+        pixman_region32_fini(&where);
         return true;
     }
     // Turned: fades out over half a texel at the edges.

@@ -57,9 +57,11 @@ public:
     const PixelRect& viewport() const { return viewport_; }
     void setBilinear(bool on) { bilinear_ = on; }
     bool bilinear() const { return bilinear_; }
-    // Turned pictures are sampled by TurnedQuad; off, by the compositor's
-    // general path (what it is measured and tested against).
-    void setTurnedFastPath(bool on) { turnedFastPath_ = on; }
+    // The renderer's own shortcuts, on by default: turned pictures sampled
+    // by TurnedQuad, large pictures drawn only where they hold something.
+    // Off, everything goes through the compositor as it is (what they are
+    // measured and tested against); the pixels are the same.
+    void setShortcuts(bool on) { shortcuts_ = on; }
     // Once a texture's premultiplied copy is made, its straight pixels are
     // released when they can be read again (the window; not screenshots).
     void setReleaseSourcePixels(bool on) { releaseSource_ = on; }
@@ -119,7 +121,7 @@ private:
     AffineTransform toPixel_;
     PixelRect viewport_;
     bool bilinear_ = true;
-    bool turnedFastPath_ = true;
+    bool shortcuts_ = true;
     bool releaseSource_ = false;
 };
 

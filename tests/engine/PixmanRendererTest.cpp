@@ -239,4 +239,86 @@ TEST_F(PixmanAgreement, SpritesOfTrimmedFramesAndLabels)
     EXPECT_LE(ag.farFraction, kFarFraction);
 }
 
+// A large picture, mostly empty, is drawn only where its texels hold
+// something: a lone texel, a one-texel line, a texel on the very edge (which
+// the clamp spreads outwards), blobs over tile corners. Scaled up, down and
+// flipped, faded, tinted and glowing, whole or across damage, it gives the
+// pixels the compositor gives when it draws the whole picture.
+TEST(PixmanShortcuts, LargePicturesDrawOnlyWhereTheyHoldSomethingAndTheSame)
+{
+    constexpr int PW = 300, PH = 260, TW = 240, TH = 200;
+    Image pic = Image::filled(PW, PH, 0, 0, 0, 0);
+    auto put = [&](int x, int y, uint8_t a) {
+        uint8_t* p = pic.pixel(x, y);
+        p[0] = uint8_t(x * 5);
+        p[1] = uint8_t(y * 3);
+        p[2] = uint8_t(x ^ y);
+        p[3] = a;
+    };
+    for (int y = 20; y < 70; ++y)
+        for (int x = 25; x < 70; ++x)
+            put(x, y, 255); // over the corner of four tiles
+    for (int y = 100; y < 230; ++y)
+        put(150, y, 200);  // one texel wide
+    put(97, 161, 255);     // alone in its tile
+    put(PW - 1, 130, 255); // on the edge
+    for (int y = 200; y < PH; ++y)
+        for (int x = 230; x < PW; ++x)
+            put(x, y, uint8_t(80 + (x + y) % 150));
+    RefPtr<Texture> tex = Texture::createWithImage(pic, "shortcut_large");
+
+    struct Case {
+        const char* name;
+        float sx, sy;
+        bool flipY;
+        Color4B color;
+        bool additive;
+        std::vector<PixelRect> damage;
+    };
+    const Color4B white{255, 255, 255, 255};
+    const std::vector<Case> cases = {
+        {"as the window scales", 0.718f, 0.69f, false, white, false, {}},
+        {"shrunk", 0.43f, 0.4f, false, {255, 255, 255, 150}, false, {}},
+        {"enlarged, flipped", 1.9f, 1.7f, true, white, false, {}},
+        {"tinted across the damage",
+         0.8f,
+         0.77f,
+         false,
+         {255, 150, 90, 220},
+         false,
+         {{0, 0, 90, 70}, {100, 60, 240, 130}, {20, 140, 200, 200}}},
+        {"glowing across the damage",
+         0.7f,
+         0.75f,
+         false,
+         {200, 255, 120, 255},
+         true,
+         {{40, 30, 120, 160}, {150, 140, 240, 200}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> out[2];
+        for (int own = 0; own < 2; ++own) {
+            PixmanRenderer r(TW, TH, {TW, TH});
+            r.setShortcuts(own != 0);
+            r.clear({30, 60, 90, 255});
+            DrawList list;
+            list.addQuad(tex, Rect(0, 0, PW, PH),
+                         AffineTransform::translation(3.3f, 2.6f) * AffineTransform::scaling(c.sx, c.sy),
+                         Size(PW, PH), c.color, false, c.flipY, c.additive);
+            r.render(list, c.damage.empty() ? nullptr : &c.damage);
+            out[own].assign(r.pixels(), r.pixels() + size_t(TW) * TH);
+        }
+        int drawn = 0, differ = 0;
+        for (size_t i = 0; i < out[0].size(); ++i) {
+            drawn += out[0][i] != 0xff1e3c5au;
+            if (out[1][i] != out[0][i] && differ++ < 3)
+                ADD_FAILURE() << "pixel (" << i % TW << ", " << i / TW << "): " << std::hex << out[1][i]
+                              << " against " << out[0][i];
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(drawn, 300);
+    }
+}
+
 } // namespace

@@ -74,7 +74,7 @@ struct Case {
 std::vector<uint32_t> draw(const Case& c, const RefPtr<Texture>& tex, const Rect& source, bool own)
 {
     PixmanRenderer r(W, H, {W, H});
-    r.setTurnedFastPath(own);
+    r.setShortcuts(own);
     background(r);
     DrawList list;
     if (c.clip.size.width > 0) list.pushClip(c.clip);
