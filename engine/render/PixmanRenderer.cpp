@@ -216,8 +216,9 @@ struct PixmanRenderer::Impl {
     size_t preparedBytes = 0;
     uint64_t renders = 0;
 
-    // Damage of the current render, when limited.
+    // Damage of the current render, when limited, and the part of it one quad meets.
     pixman_region32_t region;
+    std::vector<PixelRect> cuts;
     bool limited = false;
 
     Impl()
@@ -646,17 +647,25 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
         }
         auto* pixels = reinterpret_cast<uint32_t*>(pixman_image_get_data(target));
         const int strideWords = pixman_image_get_stride(target) / 4;
-        int boxCount = 0;
-        const pixman_box32_t* boxes = nullptr;
-        if (target == impl_->target && impl_->limited)
-            boxes = pixman_region32_rectangles(&impl_->region, &boxCount);
+        // Only the damaged rectangles this quad meets are cut against.
+        std::vector<PixelRect>& cuts = impl_->cuts;
+        cuts.clear();
+        const bool cut = target == impl_->target && impl_->limited;
+        if (cut) {
+            int boxCount = 0;
+            const pixman_box32_t* boxes = pixman_region32_rectangles(&impl_->region, &boxCount);
+            for (int i = 0; i < boxCount; ++i) {
+                const PixelRect r = area.intersect({boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+                if (!r.empty()) cuts.push_back(r);
+            }
+        }
         forEachBand(ring, area, [&](const PixelRect& band) {
-            if (!boxes) {
+            if (!cut) {
                 q.draw(pixels, strideWords, band);
                 return;
             }
-            for (int i = 0; i < boxCount; ++i) {
-                const PixelRect r = band.intersect({boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+            for (const PixelRect& c : cuts) {
+                const PixelRect r = band.intersect(c);
                 if (!r.empty()) q.draw(pixels, strideWords, r);
             }
         });

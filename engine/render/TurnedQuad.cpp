@@ -46,17 +46,23 @@ inline __m128i mul255(__m128i x, __m128i a)
     return _mm_mulhi_epu16(t, _mm_set1_epi16(0x0101));
 }
 
-// The weighted texels: `top` and `bottom` hold the left and right texel of
-// their row in the low 64 bits; B, G, R, A in the low four 16-bit lanes.
-inline __m128i interpolate(__m128i top, __m128i bottom, int dx, int dy)
+// One sample of the four texels `top` and `bottom` hold (left, right in
+// the low 64 bits), with its weights in every 32-bit lane of `wx` (128 - dx,
+// dx as 16-bit halves) and every 16-bit lane of `wy`: B, G, R, A in 32-bit lanes.
+inline __m128i sample32(__m128i top, __m128i bottom, __m128i wx, __m128i wy)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i t = _mm_unpacklo_epi8(top, zero), b = _mm_unpacklo_epi8(bottom, zero);
     // t * (128 - dy) + b * dy; wraps in between, lands in 0..32640.
-    const __m128i v =
-        _mm_add_epi16(_mm_slli_epi16(t, 7), _mm_mullo_epi16(_mm_sub_epi16(b, t), _mm_set1_epi16(short(dy))));
+    const __m128i v = _mm_add_epi16(_mm_slli_epi16(t, 7), _mm_mullo_epi16(_mm_sub_epi16(b, t), wy));
     const __m128i lr = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
-    const __m128i s = _mm_srli_epi32(_mm_madd_epi16(lr, _mm_set1_epi32(dx << 16 | (128 - dx))), 14);
+    return _mm_srli_epi32(_mm_madd_epi16(lr, wx), 14);
+}
+
+// The same, with the weights given as numbers: B, G, R, A in the low four 16-bit lanes.
+inline __m128i interpolate(__m128i top, __m128i bottom, int dx, int dy)
+{
+    const __m128i s = sample32(top, bottom, _mm_set1_epi32(dx << 16 | (128 - dx)), _mm_set1_epi16(short(dy)));
     return _mm_packs_epi32(s, s);
 }
 
@@ -68,31 +74,102 @@ struct Blender {
     explicit Blender(const TurnedQuad& q)
         : blend(q.blend), opacity(_mm_set1_epi16(q.opacity)), opaque(q.opacity == 255)
     {
-        const __m128i t = _mm_cvtsi32_si128(int(q.tint));
+        const __m128i t = _mm_set1_epi32(int(q.tint)); // in both halves: two pixels are blended at once
         tint = _mm_unpacklo_epi8(t, _mm_setzero_si128());
+    }
+
+    // The blend of samples `s` over destination pixels `dst`, one or two
+    // of them, each B, G, R, A in four 16-bit lanes.
+    inline __m128i mix(__m128i s, __m128i dst) const
+    {
+        const __m128i full = _mm_set1_epi16(255);
+        auto alphaOf = [](__m128i x) {
+            return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)),
+                                       _MM_SHUFFLE(3, 3, 3, 3));
+        };
+        switch (blend) {
+        case TurnedQuad::Blend::Over:
+            if (!opaque) s = mul255(s, opacity);
+            return _mm_add_epi16(s, mul255(dst, _mm_sub_epi16(full, alphaOf(s))));
+        case TurnedQuad::Blend::TintedOver:
+            return _mm_add_epi16(mul255(dst, _mm_sub_epi16(full, mul255(alphaOf(s), opacity))),
+                                 mul255(s, tint));
+        case TurnedQuad::Blend::Add: break;
+        }
+        return _mm_add_epi16(dst, mul255(s, tint));
     }
 
     inline void apply(__m128i s, uint32_t* d) const
     {
-        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-        __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*d)), zero);
-        switch (blend) {
-        case TurnedQuad::Blend::Over: {
-            if (!opaque) s = mul255(s, opacity);
-            const __m128i sa = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
-            dst = _mm_add_epi16(s, mul255(dst, _mm_sub_epi16(full, sa)));
-            break;
-        }
-        case TurnedQuad::Blend::TintedOver: {
-            const __m128i sa = mul255(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), opacity);
-            dst = _mm_add_epi16(mul255(dst, _mm_sub_epi16(full, sa)), mul255(s, tint));
-            break;
-        }
-        case TurnedQuad::Blend::Add: dst = _mm_add_epi16(dst, mul255(s, tint)); break;
-        }
-        *d = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(dst, dst)));
+        const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*d)), _mm_setzero_si128());
+        const __m128i out = mix(s, dst);
+        *d = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
+    }
+
+    // Two samples (the low and high half of `s`) onto d[0] and d[1].
+    inline void apply2(__m128i s, uint32_t* d) const
+    {
+        const __m128i dst =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), _mm_setzero_si128());
+        const __m128i out = mix(s, dst);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(out, out));
     }
 };
+
+// Pixels i of [from, to] whose texels all lie inside the picture, four at a
+// time, while four remain: their sample points stepped together, two
+// sampled and blended at once. Returns the first pixel not drawn.
+inline int64_t insideByFours(const TurnedQuad& q, const Blender& blender, bool copyOpaque, uint32_t* row,
+                             int64_t from, int64_t to, int64_t u, int64_t v, int64_t du, int64_t dv)
+{
+    if (to - from < 3) return from;
+    const __m128i half = _mm_set1_epi32(1 << 15), weightBits = _mm_set1_epi32(127);
+    const __m128i full = _mm_set1_epi32(128), alpha = _mm_set1_epi32(int(0xff000000u));
+    const __m128i toOffset = _mm_set1_epi32(int(uint32_t(q.stride) << 16 | 1u)); // x + y * stride
+    __m128i us = _mm_setr_epi32(int(u), int(u + du), int(u + 2 * du), int(u + 3 * du));
+    __m128i vs = _mm_setr_epi32(int(v), int(v + dv), int(v + 2 * dv), int(v + 3 * dv));
+    const __m128i stepU = _mm_set1_epi32(int(4 * du)), stepV = _mm_set1_epi32(int(4 * dv));
+    const uint32_t* texels = q.texels;
+    const int stride = q.stride;
+    int64_t i = from;
+    for (; i + 3 <= to; i += 4, us = _mm_add_epi32(us, stepU), vs = _mm_add_epi32(vs, stepV)) {
+        const __m128i x = _mm_sub_epi32(us, half), y = _mm_sub_epi32(vs, half);
+        const __m128i dx = _mm_and_si128(_mm_srai_epi32(x, 9), weightBits);
+        const __m128i dy = _mm_and_si128(_mm_srai_epi32(y, 9), weightBits);
+        const __m128i xy = _mm_or_si128(_mm_srai_epi32(x, 16), _mm_slli_epi32(_mm_srai_epi32(y, 16), 16));
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(xy, toOffset));
+        __m128i top[4], bottom[4];
+        for (int k = 0; k < 4; ++k) {
+            top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + at[k]));
+            bottom[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + at[k] + stride));
+        }
+        const __m128i wx = _mm_or_si128(_mm_slli_epi32(dx, 16), _mm_sub_epi32(full, dx));
+        const __m128i wy = _mm_or_si128(dy, _mm_slli_epi32(dy, 16));
+        const __m128i s0 =
+            sample32(top[0], bottom[0], _mm_shuffle_epi32(wx, 0x00), _mm_shuffle_epi32(wy, 0x00));
+        const __m128i s1 =
+            sample32(top[1], bottom[1], _mm_shuffle_epi32(wx, 0x55), _mm_shuffle_epi32(wy, 0x55));
+        const __m128i s2 =
+            sample32(top[2], bottom[2], _mm_shuffle_epi32(wx, 0xaa), _mm_shuffle_epi32(wy, 0xaa));
+        const __m128i s3 =
+            sample32(top[3], bottom[3], _mm_shuffle_epi32(wx, 0xff), _mm_shuffle_epi32(wy, 0xff));
+        const __m128i s01 = _mm_packs_epi32(s0, s1), s23 = _mm_packs_epi32(s2, s3);
+        if (copyOpaque) {
+            __m128i all = _mm_and_si128(top[0], bottom[0]);
+            for (int k = 1; k < 4; ++k)
+                all = _mm_and_si128(all, _mm_and_si128(top[k], bottom[k]));
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alpha), alpha)) & 0xff) == 0xff) {
+                // Sixteen opaque texels: four opaque samples, which hide the destination.
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(s01, s23));
+                continue;
+            }
+        }
+        blender.apply2(s01, row + i);
+        blender.apply2(s23, row + i + 2);
+    }
+    return i;
+}
 
 inline __m128i pair(uint32_t left, uint32_t right)
 {
@@ -165,6 +242,11 @@ void TurnedQuad::draw(uint32_t* target, int strideWords, const PixelRect& box) c
     const int64_t w = width, h = height;
     const Blender blender(*this);
     const bool copyOpaque = blend == Blend::Over && opacity == 255;
+    // Four at a time takes texel offsets and sample points in 16 and 32 bits.
+    const bool byFours = width < 16384 && height < 16384 && stride < 16384 && std::abs(du) < (1 << 28) &&
+                         std::abs(dv) < (1 << 28);
+    (void)byFours;
+    (void)copyOpaque;
     const int n = box.x1 - box.x0;
     // The centre of the box's first pixel, mapped as the compositor maps a
     // point: whole parts exactly, the halves rounded once. Each row further
@@ -227,8 +309,14 @@ void TurnedQuad::draw(uint32_t* target, int strideWords, const PixelRect& box) c
         };
         for (int64_t i = first; i < inFirst; ++i)
             checked(i);
-        int64_t u = u0 + du * inFirst, v = v0 + dv * inFirst;
-        for (int64_t i = inFirst; i <= inLast; ++i, u += du, v += dv) {
+        int64_t inside = inFirst;
+#if defined(__SSE2__)
+        if (byFours)
+            inside = insideByFours(*this, blender, copyOpaque, row, inFirst, inLast, u0 + du * inFirst,
+                                   v0 + dv * inFirst, du, dv);
+#endif
+        int64_t u = u0 + du * inside, v = v0 + dv * inside;
+        for (int64_t i = inside; i <= inLast; ++i, u += du, v += dv) {
             const Tap tp = tapAt(u, v);
             const uint32_t* src = texels + size_t(tp.y) * stride + tp.x;
 #if defined(__SSE2__)
