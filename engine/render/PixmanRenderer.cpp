@@ -5,6 +5,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -161,6 +162,10 @@ pixman_box32_t box(const PixelRect& r)
 
 // Texel rectangles from this size on draw only their tiles that hold something.
 constexpr double kSkipEmptyFrom = 128.0 * 128.0;
+// Smaller ones drawn the same frame after frame keep their samples, up to
+// this many pixels each and this many bytes in all.
+constexpr double kKeepSamplesUpTo = 256.0 * 256.0;
+constexpr size_t kKeptBudget = size_t(16) << 20;
 
 // Calls `fn` with bands of rows of `area`, each only as wide as the turned
 // quad is there (and a pixel more each side, for its soft edge), so the
@@ -284,8 +289,52 @@ struct PixmanRenderer::Impl {
         return it->second.image.image;
     }
 
+    // Samples of small upright pictures, kept while they are drawn the same:
+    // what the compositor samples for each pixel of their area, so that
+    // drawing from them texel for pixel gives the very same pixels.
+    using KeptKey = std::array<int64_t, 18>;
+    struct Kept {
+        std::vector<uint32_t> pixels;
+        ImageRef image;
+        uint64_t lastUse = 0;
+    };
+    std::map<KeptKey, Kept> kept;
+    size_t keptBytes = 0;
+
+    // The kept samples for `key`, made from `source` over `area` when the
+    // same was drawn in one of the last two renders; null otherwise.
+    pixman_image_t* keptSamples(const KeptKey& key, pixman_image_t* source, const PixelRect& area)
+    {
+        auto [it, added] = kept.try_emplace(key);
+        Kept& k = it->second;
+        const bool again = !added && renders - k.lastUse <= 2;
+        k.lastUse = renders;
+        if (k.image.image || !again) return k.image.image;
+        const int w = area.x1 - area.x0, h = area.y1 - area.y0;
+        const size_t bytes = size_t(w) * h * sizeof(uint32_t);
+        if (keptBytes + bytes > kKeptBudget) return nullptr;
+        k.pixels.assign(size_t(w) * h, 0);
+        k.image.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, k.pixels.data(), w * 4);
+        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, k.image.image, area.x0, area.y0, 0, 0, 0, 0,
+                                 w, h);
+        keptBytes += bytes;
+        return k.image.image;
+    }
+
     void dropOldPrepared()
     {
+        // Samples not drawn for a second of frames go; so do the notes of
+        // pictures drawn once.
+        constexpr uint64_t kKeepSamples = 60;
+        for (auto it = kept.begin(); it != kept.end();) {
+            const uint64_t idle = renders - it->second.lastUse;
+            if (idle <= 2 || (it->second.image.image && idle <= kKeepSamples)) {
+                ++it;
+                continue;
+            }
+            keptBytes -= it->second.pixels.size() * sizeof(uint32_t);
+            it = kept.erase(it);
+        }
         // Texels not drawn for a few seconds of frames are made again when they return.
         constexpr uint64_t kKeep = 300;
         for (auto it = prepared.begin(); it != prepared.end();) {
@@ -315,7 +364,7 @@ std::shared_ptr<void> PixmanRenderer::prepareTexels(const Image& image)
 
 size_t PixmanRenderer::preparedBytes() const
 {
-    return impl_->preparedBytes;
+    return impl_->preparedBytes + impl_->keptBytes;
 }
 
 void PixmanRenderer::bindTarget()
@@ -747,6 +796,33 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
     if (upright) {
         // Clamped at the texel rectangle, like the reference.
         pixman_image_set_repeat(srcImage, PIXMAN_REPEAT_PAD);
+        if (shortcuts_ && double(sw) * sh < kSkipEmptyFrom && double(aw) * ah <= kKeepSamplesUpTo) {
+            // A small picture scaled the same as in the frames before (food
+            // lying still, a button at rest) is drawn from its samples,
+            // kept at its size in pixels.
+            Impl::KeptKey key{};
+            const int64_t head[] = {int64_t(tex->getId()),
+                                    int64_t(tex->getVersion()),
+                                    ix,
+                                    iy,
+                                    sw,
+                                    sh,
+                                    prep,
+                                    bilinear_,
+                                    area.x0,
+                                    area.y0,
+                                    area.x1,
+                                    area.y1};
+            std::copy(std::begin(head), std::end(head), key.begin());
+            for (int r = 0; r < 2; ++r)
+                for (int k = 0; k < 3; ++k)
+                    key[12 + r * 3 + k] = t.matrix[r][k];
+            if (pixman_image_t* kept = impl_->keptSamples(key, srcImage, area)) {
+                srcImage = kept;
+                composite(0, 0, area.x0, area.y0, aw, ah);
+                return true;
+            }
+        }
         if (prep || !shortcuts_ || double(sw) * sh < kSkipEmptyFrom) {
             composite(area.x0, area.y0, area.x0, area.y0, aw, ah);
             return true;

@@ -17,6 +17,13 @@
 // every frame costs no memory. Only mirrored and quarter-turned quads keep
 // prepared texels, while they are drawn.
 //
+// Shortcuts (setShortcuts), each giving the same pixels as the compositor:
+// turned pictures are sampled by TurnedQuad in one pass; large upright ones
+// draw only where their tiles hold something; small upright scaled ones that
+// draw the same in consecutive frames keep their samples at their size in
+// pixels (at most 16 MB in all, dropped a second after their last use) and
+// are drawn from them texel for pixel.
+//
 // render() may be limited to a set of damaged rectangles: only those are
 // cleared and drawn, and commands that touch none of them cost nothing.
 // Whatever lies under an opaque full-screen picture is not drawn at all.
@@ -57,10 +64,8 @@ public:
     const PixelRect& viewport() const { return viewport_; }
     void setBilinear(bool on) { bilinear_ = on; }
     bool bilinear() const { return bilinear_; }
-    // The renderer's own shortcuts, on by default: turned pictures sampled
-    // by TurnedQuad, large pictures drawn only where they hold something.
-    // Off, everything goes through the compositor as it is (what they are
-    // measured and tested against); the pixels are the same.
+    // The shortcuts above, on by default. Off, everything goes through the
+    // compositor as it is (what they are measured and tested against).
     void setShortcuts(bool on) { shortcuts_ = on; }
     // Once a texture's premultiplied copy is made, its straight pixels are
     // released when they can be read again (the window; not screenshots).
@@ -70,7 +75,7 @@ public:
     // The premultiplied copy of a picture that render() keeps on its
     // texture, made by any thread (a loader's; see TextureCache::setDecodeAhead).
     static std::shared_ptr<void> prepareTexels(const Image& image);
-    // Bytes held in prepared (mirrored, turned) texels.
+    // Bytes held in prepared (mirrored, turned) texels and kept samples.
     size_t preparedBytes() const;
     int height() const { return height_; }
 

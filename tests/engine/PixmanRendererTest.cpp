@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -319,6 +320,64 @@ TEST(PixmanShortcuts, LargePicturesDrawOnlyWhereTheyHoldSomethingAndTheSame)
         EXPECT_EQ(differ, 0);
         EXPECT_GT(drawn, 300);
     }
+}
+
+// Small pictures scaled the same frame after frame are drawn from samples
+// kept for them: lying still, mirrored and tinted, flipped and glowing,
+// across the damage, while one moves and one changes its pixels, every
+// frame gives the pixels the compositor gives; what is kept goes once it
+// is no longer drawn.
+TEST(PixmanShortcuts, PicturesDrawnTheSameAgainGiveTheSamePixelsFromTheirKeptSamples)
+{
+    constexpr int TW = 200, TH = 150;
+    RefPtr<Texture> atlas = Texture::createWithImage(picture(64, 64), "kept_atlas");
+    RefPtr<Texture> changing = Texture::createWithImage(picture(40, 30), "kept_changing");
+    PixmanRenderer own(TW, TH, {TW, TH}), plain(TW, TH, {TW, TH});
+    plain.setShortcuts(false);
+    auto frame = [&](int n) {
+        DrawList list;
+        list.addQuad(atlas, Rect(0, 0, 64, 64),
+                     AffineTransform::translation(10.3f, 8.6f) * AffineTransform::scaling(1.3f, 1.25f),
+                     Size(64, 64), {255, 255, 255, 255});
+        list.addQuad(atlas, Rect(8, 4, 48, 40),
+                     AffineTransform::translation(90.7f, 20.2f) * AffineTransform::scaling(0.8f, 0.9f),
+                     Size(48, 40), {255, 150, 80, 200}, true, false);
+        list.addQuad(atlas, Rect(0, 0, 64, 64),
+                     AffineTransform::translation(120.1f, 70.4f) * AffineTransform::scaling(1.1f, 0.7f),
+                     Size(64, 64), {180, 255, 255, 170}, false, true, true);
+        list.addQuad(atlas, Rect(0, 0, 64, 64),
+                     AffineTransform::translation(30 + n * 1.7f, 80) * AffineTransform::scaling(0.9f, 0.9f),
+                     Size(64, 64), {255, 255, 255, 255});
+        list.addQuad(changing, Rect(0, 0, 40, 30),
+                     AffineTransform::translation(150.5f, 10.5f) * AffineTransform::scaling(1.2f, 1.2f),
+                     Size(40, 30), {255, 255, 255, 255});
+        return list;
+    };
+    const std::vector<PixelRect> damage = {{0, 0, 120, 60}, {100, 40, 200, 150}};
+    for (int n = 0; n < 6; ++n) {
+        SCOPED_TRACE(n);
+        if (n == 4) {
+            Image next = picture(40, 30);
+            for (uint8_t& b : next.rgba)
+                b = uint8_t(255 - b);
+            changing->updateImage(next);
+        }
+        const DrawList list = frame(n);
+        const bool limited = n % 2 == 1;
+        for (PixmanRenderer* r : {&own, &plain}) {
+            r->clear({30, 60, 90, 255}, limited ? &damage : nullptr);
+            r->render(list, limited ? &damage : nullptr);
+        }
+        const int differ =
+            int(std::mismatch(own.pixels(), own.pixels() + TW * TH, plain.pixels()).first - own.pixels());
+        EXPECT_EQ(differ, TW * TH) << "first pixel that differs: (" << differ % TW << ", " << differ / TW
+                                   << ")";
+    }
+    const size_t kept = own.preparedBytes();
+    EXPECT_GT(kept, size_t(64 * 64 * 4)) << "nothing was kept";
+    for (int n = 0; n < 310; ++n) // past the keeping of the mirrored quad's prepared texels too
+        own.render(DrawList());
+    EXPECT_EQ(own.preparedBytes(), 0u);
 }
 
 } // namespace
