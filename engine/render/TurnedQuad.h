@@ -8,13 +8,12 @@
 // the picture count as transparent, so the picture fades out over half a
 // texel at its edges. The compositor's own rounding is kept throughout (the
 // first point of each row is mapped as it maps it, later points step by the
-// mapping's column), so both draw the same pixels to within a step of the
-// sample point's last bit.
+// mapping's column), so both draw the very same pixels.
 //
 // Per row only the pixels whose sample can touch the picture are visited;
-// those whose four texels lie inside it are read without a check, the rest
-// with one, so no texel outside the picture is ever read. The inner loop
-// uses SSE2 where the machine has it.
+// those whose four texels lie inside it are read without a check (four
+// pixels at a time where the machine has SSE2), the rest with one, so no
+// texel outside the picture is ever read.
 #pragma once
 
 #include "engine/render/PixelRect.h"
