@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define AMBREVALE_TURNED_AVX2 1
+#endif
 
 namespace engine {
 
@@ -176,6 +180,114 @@ inline __m128i pair(uint32_t left, uint32_t right)
     return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(left)), _mm_cvtsi32_si128(int(right)));
 }
 
+#if defined(AMBREVALE_TURNED_AVX2)
+
+__attribute__((target("avx2"))) inline __m256i mul255(__m256i x, __m256i a)
+{
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, a), _mm256_set1_epi16(0x80));
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x0101));
+}
+
+__attribute__((target("avx2"))) inline __m256i alphaOf(__m256i x)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)),
+                                  _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Blender::mix for four pixels (two in each 128-bit half).
+__attribute__((target("avx2"))) inline __m256i mix4(const Blender& b, __m256i s, __m256i dst)
+{
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i opacity = _mm256_broadcastsi128_si256(b.opacity),
+                  tint = _mm256_broadcastsi128_si256(b.tint);
+    switch (b.blend) {
+    case TurnedQuad::Blend::Over:
+        if (!b.opaque) s = mul255(s, opacity);
+        return _mm256_add_epi16(s, mul255(dst, _mm256_sub_epi16(full, alphaOf(s))));
+    case TurnedQuad::Blend::TintedOver:
+        return _mm256_add_epi16(mul255(dst, _mm256_sub_epi16(full, mul255(alphaOf(s), opacity))),
+                                mul255(s, tint));
+    case TurnedQuad::Blend::Add: break;
+    }
+    return _mm256_add_epi16(dst, mul255(s, tint));
+}
+
+// Two samples, one in each 128-bit half, of the texels `t` and `b` hold
+// (16-bit), with the weights of lanes `which` of `wx` and `wy`: B, G, R, A in 32-bit lanes.
+__attribute__((target("avx2"))) inline __m256i sample2(__m256i t, __m256i b, __m256i wx, __m256i wy,
+                                                       __m256i which)
+{
+    const __m256i v =
+        _mm256_add_epi16(_mm256_slli_epi16(t, 7),
+                         _mm256_mullo_epi16(_mm256_sub_epi16(b, t), _mm256_permutevar8x32_epi32(wy, which)));
+    const __m256i lr = _mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8));
+    return _mm256_srli_epi32(_mm256_madd_epi16(lr, _mm256_permutevar8x32_epi32(wx, which)), 14);
+}
+
+// Four pixels, 16-bit (0, 1 | 2, 3), stored as bytes.
+__attribute__((target("avx2"))) inline void store4(uint32_t* d, __m256i out)
+{
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(bytes));
+}
+
+// insideByFours with AVX2: the sixteen texels gathered, two pixels sampled
+// and four blended in each step. The same arithmetic, so the same pixels.
+__attribute__((target("avx2"))) int64_t insideByFoursWide(const TurnedQuad& q, const Blender& blender,
+                                                          bool copyOpaque, uint32_t* row, int64_t from,
+                                                          int64_t to, int64_t u, int64_t v, int64_t du,
+                                                          int64_t dv)
+{
+    if (to - from < 3) return from;
+    const __m128i half = _mm_set1_epi32(1 << 15), weightBits = _mm_set1_epi32(127),
+                  full = _mm_set1_epi32(128);
+    const __m128i toOffset = _mm_set1_epi32(int(uint32_t(q.stride) << 16 | 1u)); // x + y * stride
+    const __m256i alpha = _mm256_set1_epi32(int(0xff000000u)), zero = _mm256_setzero_si256();
+    // Per 128-bit half: the weights of pixels 0 and 2, and of 1 and 3.
+    const __m256i evens = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2),
+                  odds = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+    __m128i us = _mm_setr_epi32(int(u), int(u + du), int(u + 2 * du), int(u + 3 * du));
+    __m128i vs = _mm_setr_epi32(int(v), int(v + dv), int(v + 2 * dv), int(v + 3 * dv));
+    const __m128i stepU = _mm_set1_epi32(int(4 * du)), stepV = _mm_set1_epi32(int(4 * dv));
+    const auto* tops = reinterpret_cast<const long long*>(q.texels);
+    const auto* bottoms = reinterpret_cast<const long long*>(q.texels + q.stride);
+    int64_t i = from;
+    for (; i + 3 <= to; i += 4, us = _mm_add_epi32(us, stepU), vs = _mm_add_epi32(vs, stepV)) {
+        const __m128i x = _mm_sub_epi32(us, half), y = _mm_sub_epi32(vs, half);
+        const __m128i dx = _mm_and_si128(_mm_srai_epi32(x, 9), weightBits);
+        const __m128i dy = _mm_and_si128(_mm_srai_epi32(y, 9), weightBits);
+        const __m128i xy = _mm_or_si128(_mm_srai_epi32(x, 16), _mm_slli_epi32(_mm_srai_epi32(y, 16), 16));
+        const __m128i at = _mm_madd_epi16(xy, toOffset);
+        // Pixel k's left and right texels in quadword k: pixels 0, 1 | 2, 3.
+        const __m256i top = _mm256_i32gather_epi64(tops, at, 4),
+                      bottom = _mm256_i32gather_epi64(bottoms, at, 4);
+        const __m256i wx =
+            _mm256_castsi128_si256(_mm_or_si128(_mm_slli_epi32(dx, 16), _mm_sub_epi32(full, dx)));
+        const __m256i wy = _mm256_castsi128_si256(_mm_or_si128(dy, _mm_slli_epi32(dy, 16)));
+        const __m256i even =
+            sample2(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero), wx, wy, evens);
+        const __m256i odd =
+            sample2(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero), wx, wy, odds);
+        const __m256i s = _mm256_packs_epi32(even, odd); // pixels 0, 1 | 2, 3
+        if (copyOpaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                              _mm256_and_si256(_mm256_and_si256(top, bottom), alpha), alpha)) == -1) {
+            store4(row + i, s); // sixteen opaque texels: four opaque samples, which hide the destination
+            continue;
+        }
+        const __m256i dst = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)));
+        store4(row + i, mix4(blender, s, dst));
+    }
+    return i;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#endif
+
 #else
 
 inline uint32_t div255(uint32_t x)
@@ -311,7 +423,13 @@ void TurnedQuad::draw(uint32_t* target, int strideWords, const PixelRect& box) c
             checked(i);
         int64_t inside = inFirst;
 #if defined(__SSE2__)
-        if (byFours)
+#if defined(AMBREVALE_TURNED_AVX2)
+        if (byFours && wide && hasAvx2())
+            inside = insideByFoursWide(*this, blender, copyOpaque, row, inFirst, inLast, u0 + du * inFirst,
+                                       v0 + dv * inFirst, du, dv);
+        else
+#endif
+            if (byFours)
             inside = insideByFours(*this, blender, copyOpaque, row, inFirst, inLast, u0 + du * inFirst,
                                    v0 + dv * inFirst, du, dv);
 #endif

@@ -38,6 +38,8 @@ struct TurnedQuad {
     Blend blend = Blend::Over;
     uint8_t opacity = 255;
     uint32_t tint = 0; // premultiplied A, R, G, B word (TintedOver, Add)
+    // AVX2 where the processor has it (off: SSE2 only; the same pixels).
+    bool wide = true;
 
     // Draws into `box` of the target (premultiplied words, `strideWords` a row).
     void draw(uint32_t* target, int strideWords, const PixelRect& box) const;

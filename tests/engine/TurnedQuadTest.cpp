@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -176,6 +177,59 @@ TEST(TurnedQuad, DrawsWhatTheCompositorDrawsAtEveryAngleBlendAndEdge)
             EXPECT_GT(drawn, 30) << "the case draws nothing to compare";
         }
     }
+}
+
+// The widest inner loop the processor has and the plain SSE2 one give the
+// same pixels, drawn straight, for each blend, at several turns.
+TEST(TurnedQuad, WideAndNarrowLoopsDrawTheSame)
+{
+    constexpr int PW = 50, PH = 44, TW = 160, TH = 120;
+    const Image pic = picture(PW, PH);
+    std::vector<uint32_t> texels(size_t(PW) * PH);
+    for (size_t i = 0; i < texels.size(); ++i) {
+        const uint8_t* p = &pic.rgba[i * 4];
+        const uint32_t a = p[3];
+        auto pm = [&](uint8_t c) { return uint32_t(c) * a / 255; };
+        texels[i] = a << 24 | pm(p[0]) << 16 | pm(p[1]) << 8 | pm(p[2]);
+    }
+    struct Blend {
+        TurnedQuad::Blend blend;
+        uint8_t opacity;
+        uint32_t tint;
+    };
+    const Blend blends[] = {{TurnedQuad::Blend::Over, 255, 0},
+                            {TurnedQuad::Blend::Over, 140, 0},
+                            {TurnedQuad::Blend::TintedOver, 200, 0xc8b46428},
+                            {TurnedQuad::Blend::Add, 255, 0x00f0a050}};
+    for (const float degrees : {3.f, 41.f, 128.f, -77.f})
+        for (const Blend& b : blends) {
+            SCOPED_TRACE(testing::Message()
+                         << degrees << " degrees, blend " << int(b.blend) << ", opacity " << int(b.opacity));
+            // Pixel to texel: about the target's centre, turned and enlarged 1.6 times.
+            const double r = degrees * 3.14159265358979 / 180, k = 1 / 1.6;
+            const double a = std::cos(r) * k, c = std::sin(r) * k;
+            TurnedQuad q;
+            q.texels = texels.data();
+            q.width = PW;
+            q.height = PH;
+            q.stride = PW;
+            const double m[2][3] = {{a, -c, PW / 2.0 - a * 80 + c * 60}, {c, a, PH / 2.0 - c * 80 - a * 60}};
+            for (int row = 0; row < 2; ++row)
+                for (int col = 0; col < 3; ++col)
+                    q.m[row][col] = int32_t(std::lround(m[row][col] * 65536));
+            q.blend = b.blend;
+            q.opacity = b.opacity;
+            q.tint = b.tint;
+            std::vector<uint32_t> out[2];
+            for (int wide = 0; wide < 2; ++wide) {
+                out[wide].resize(size_t(TW) * TH);
+                for (size_t i = 0; i < out[wide].size(); ++i)
+                    out[wide][i] = (i % 7 == 0 ? 0x80402010u : 0xff3060a0u) + uint32_t(i % 13);
+                q.wide = wide != 0;
+                q.draw(out[wide].data(), TW, {0, 0, TW, TH});
+            }
+            EXPECT_EQ(out[0], out[1]);
+        }
 }
 
 } // namespace
