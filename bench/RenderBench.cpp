@@ -123,6 +123,36 @@ void BM_PixmanRenderDamagedFrame(benchmark::State& state)
 }
 BENCHMARK(BM_PixmanRenderDamagedFrame)->Arg(1)->Arg(0)->ArgName("moving")->Unit(benchmark::kMicrosecond);
 
+// Turned pictures as a swaying heroine and a burst of glowing sparkles draw
+// them: one 262 x 258 picture a little turned and enlarged, then 90 small
+// tinted stars added over it, each frame on the last. By the renderer's own
+// sampler (own:1) and by the compositor's general path (own:0).
+void BM_PixmanRenderTurnedPictures(benchmark::State& state)
+{
+    RefPtr<Texture> atlas = Texture::createWithImage(benchAtlas(512, 512), "bench_turned");
+    PixmanRenderer renderer(1080, 1440, {1002, 1336});
+    renderer.setShortcuts(state.range(0) != 0);
+    renderer.clear({40, 60, 90, 255});
+    int frame = 0;
+    for (auto _ : state) {
+        DrawList list;
+        const float sway = float(frame++ % 60) / 10 - 3;
+        list.addQuad(atlas, Rect(0, 0, 262, 258),
+                     AffineTransform::translation(500, 600) * AffineTransform::rotation(sway) *
+                         AffineTransform::scaling(1.02f, 0.98f) * AffineTransform::translation(-131, -129),
+                     Size(262, 258), {255, 255, 255, 255});
+        for (int i = 0; i < 90; ++i)
+            list.addQuad(atlas, Rect(0, 0, 128, 128),
+                         AffineTransform::translation(300 + float(i % 10) * 40, 400 + float(i / 10) * 40) *
+                             AffineTransform::rotation(float(i * 37 + frame)) *
+                             AffineTransform::scaling(0.18f, 0.18f) * AffineTransform::translation(-64, -64),
+                         Size(128, 128), {255, 230, 140, uint8_t(60 + i)}, false, false, true);
+        renderer.render(list);
+        benchmark::DoNotOptimize(renderer.pixels());
+    }
+}
+BENCHMARK(BM_PixmanRenderTurnedPictures)->Arg(1)->Arg(0)->ArgName("own")->Unit(benchmark::kMicrosecond);
+
 // A screenshot of a full 1080 x 1920 frame: the frame turned into a picture
 // and written as PNG.
 void BM_ScreenshotPNG(benchmark::State& state)

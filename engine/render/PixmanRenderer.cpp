@@ -1,8 +1,11 @@
 #include "engine/render/PixmanRenderer.h"
 
+#include "engine/render/TurnedQuad.h"
+
 #include <pixman.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -40,7 +43,56 @@ struct SoftwareTexture {
     std::vector<uint32_t> pixels;
     int width = 0, height = 0;
     std::map<std::tuple<float, float, float, float>, bool> opaque; // texel rectangles asked about
+
+    // Which tiles of kTile x kTile texels hold anything but transparent
+    // black (made when first asked), and for the texel rectangles asked
+    // about, the rectangles of their own texels that hold it.
+    static constexpr int kTile = 32;
+    std::vector<uint8_t> tiles;
+    std::map<std::tuple<int, int, int, int>, std::vector<PixelRect>> content;
+
+    const std::vector<PixelRect>& contentOf(int ix, int iy, int sw, int sh);
 };
+
+const std::vector<PixelRect>& SoftwareTexture::contentOf(int ix, int iy, int sw, int sh)
+{
+    const int tilesW = (width + kTile - 1) / kTile, tilesH = (height + kTile - 1) / kTile;
+    if (tiles.empty()) {
+        tiles.assign(size_t(tilesW) * tilesH, 0);
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* row = pixels.data() + size_t(y) * width;
+            uint8_t* tileRow = tiles.data() + size_t(y / kTile) * tilesW;
+            for (int x = 0; x < width; ++x)
+                if (row[x]) tileRow[x / kTile] = 1;
+        }
+    }
+    const auto key = std::make_tuple(ix, iy, sw, sh);
+    if (auto it = content.find(key); it != content.end()) return it->second;
+    // Runs of tiles with something in them, row by row of tiles; a run the
+    // row above had too grows downwards.
+    std::vector<PixelRect> rects;
+    for (int ty = iy / kTile; ty * kTile < iy + sh; ++ty) {
+        const int y0 = std::max(ty * kTile, iy) - iy, y1 = std::min((ty + 1) * kTile, iy + sh) - iy;
+        for (int tx = ix / kTile; tx * kTile < ix + sw;) {
+            if (!tiles[size_t(ty) * tilesW + tx]) {
+                ++tx;
+                continue;
+            }
+            const int start = tx;
+            while (tx * kTile < ix + sw && tiles[size_t(ty) * tilesW + tx])
+                ++tx;
+            const int x0 = std::max(start * kTile, ix) - ix, x1 = std::min(tx * kTile, ix + sw) - ix;
+            auto above = std::find_if(rects.begin(), rects.end(), [&](const PixelRect& r) {
+                return r.x0 == x0 && r.x1 == x1 && r.y1 == y0;
+            });
+            if (above != rects.end())
+                above->y1 = y1;
+            else
+                rects.push_back({x0, y0, x1, y1});
+        }
+    }
+    return content.emplace(key, std::move(rects)).first->second;
+}
 
 std::shared_ptr<SoftwareTexture> premultiplied(const Image& img)
 {
@@ -108,6 +160,42 @@ pixman_box32_t box(const PixelRect& r)
     return {r.x0, r.y0, r.x1, r.y1};
 }
 
+// Texel rectangles from this size on draw only their tiles that hold something.
+constexpr double kSkipEmptyFrom = 128.0 * 128.0;
+// Smaller ones drawn the same frame after frame keep their samples, up to
+// this many pixels each and this many bytes in all.
+constexpr double kKeepSamplesUpTo = 256.0 * 256.0;
+constexpr size_t kKeptBudget = size_t(16) << 20;
+
+// Calls `fn` with bands of rows of `area`, each only as wide as the turned
+// quad is there (and a pixel more each side, for its soft edge), so the
+// empty corners of the bounding box cost nothing.
+template <class Fn> void forEachBand(const Vec2 (&ring)[4], const PixelRect& area, Fn&& fn)
+{
+    constexpr int kBand = 8;
+    for (int y = area.y0; y < area.y1; y += kBand) {
+        const int yEnd = std::min(area.y1, y + kBand);
+        double lo = 1e300, hi = -1e300;
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 a = ring[i], b = ring[(i + 1) % 4];
+            if (a.y >= y && a.y <= yEnd) {
+                lo = std::min(lo, double(a.x));
+                hi = std::max(hi, double(a.x));
+            }
+            for (const double edgeY : {double(y), double(yEnd)}) {
+                if ((a.y - edgeY) * (b.y - edgeY) > 0 || a.y == b.y) continue;
+                const double x = a.x + (b.x - a.x) * (edgeY - a.y) / (double(b.y) - a.y);
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+        if (lo > hi) continue;
+        const int xs = std::max(area.x0, int(std::floor(lo)) - 1),
+                  xe = std::min(area.x1, int(std::ceil(hi)) + 1);
+        if (xs < xe) fn(PixelRect{xs, y, xe, yEnd});
+    }
+}
+
 } // namespace
 
 struct PixmanRenderer::Impl {
@@ -133,8 +221,9 @@ struct PixmanRenderer::Impl {
     size_t preparedBytes = 0;
     uint64_t renders = 0;
 
-    // Damage of the current render, when limited.
+    // Damage of the current render, when limited, and the part of it one quad meets.
     pixman_region32_t region;
+    std::vector<PixelRect> cuts;
     bool limited = false;
 
     Impl()
@@ -200,8 +289,52 @@ struct PixmanRenderer::Impl {
         return it->second.image.image;
     }
 
+    // Samples of small upright pictures, kept while they are drawn the same:
+    // what the compositor samples for each pixel of their area, so that
+    // drawing from them texel for pixel gives the very same pixels.
+    using KeptKey = std::array<int64_t, 18>;
+    struct Kept {
+        std::vector<uint32_t> pixels;
+        ImageRef image;
+        uint64_t lastUse = 0;
+    };
+    std::map<KeptKey, Kept> kept;
+    size_t keptBytes = 0;
+
+    // The kept samples for `key`, made from `source` over `area` when the
+    // same was drawn in one of the last two renders; null otherwise.
+    pixman_image_t* keptSamples(const KeptKey& key, pixman_image_t* source, const PixelRect& area)
+    {
+        auto [it, added] = kept.try_emplace(key);
+        Kept& k = it->second;
+        const bool again = !added && renders - k.lastUse <= 2;
+        k.lastUse = renders;
+        if (k.image.image || !again) return k.image.image;
+        const int w = area.x1 - area.x0, h = area.y1 - area.y0;
+        const size_t bytes = size_t(w) * h * sizeof(uint32_t);
+        if (keptBytes + bytes > kKeptBudget) return nullptr;
+        k.pixels.assign(size_t(w) * h, 0);
+        k.image.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, k.pixels.data(), w * 4);
+        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, k.image.image, area.x0, area.y0, 0, 0, 0, 0,
+                                 w, h);
+        keptBytes += bytes;
+        return k.image.image;
+    }
+
     void dropOldPrepared()
     {
+        // Samples not drawn for a second of frames go; so do the notes of
+        // pictures drawn once.
+        constexpr uint64_t kKeepSamples = 60;
+        for (auto it = kept.begin(); it != kept.end();) {
+            const uint64_t idle = renders - it->second.lastUse;
+            if (idle <= 2 || (it->second.image.image && idle <= kKeepSamples)) {
+                ++it;
+                continue;
+            }
+            keptBytes -= it->second.pixels.size() * sizeof(uint32_t);
+            it = kept.erase(it);
+        }
         // Texels not drawn for a few seconds of frames are made again when they return.
         constexpr uint64_t kKeep = 300;
         for (auto it = prepared.begin(); it != prepared.end();) {
@@ -231,7 +364,7 @@ std::shared_ptr<void> PixmanRenderer::prepareTexels(const Image& image)
 
 size_t PixmanRenderer::preparedBytes() const
 {
-    return impl_->preparedBytes;
+    return impl_->preparedBytes + impl_->keptBytes;
 }
 
 void PixmanRenderer::bindTarget()
@@ -540,6 +673,53 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
 
     // Where each pixel samples, in the sub-picture: u = a*x + b*y + c, v = d*x + e*y + f.
     double m[2][3] = {{dudx, dudy, u0 + originU - ix}, {dvdx, dvdy, v0 + originV - iy}};
+    const bool tinted = !(c.r == 255 && c.g == 255 && c.b == 255);
+    const Vec2 ring[4] = {p2, p3, toPixel_.apply(cmd.corner[1]), p0};
+    if (!upright && bilinear_ && shortcuts_) {
+        // Turned: sampled and blended in one pass (as the compositor would,
+        // in the same bands), with no picture objects made for it.
+        TurnedQuad q;
+        q.texels = st->pixels.data() + size_t(iy) * st->width + ix;
+        q.width = sw;
+        q.height = sh;
+        q.stride = st->width;
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 3; ++k)
+                q.m[r][k] = pixman_double_to_fixed(m[r][k]);
+        q.opacity = c.a;
+        q.tint = premultipliedWord(c.r, c.g, c.b, c.a);
+        if (cmd.additive) {
+            q.blend = TurnedQuad::Blend::Add;
+            q.tint &= 0x00ffffff; // colour is added, the destination's alpha stays
+        } else {
+            q.blend = tinted ? TurnedQuad::Blend::TintedOver : TurnedQuad::Blend::Over;
+        }
+        auto* pixels = reinterpret_cast<uint32_t*>(pixman_image_get_data(target));
+        const int strideWords = pixman_image_get_stride(target) / 4;
+        // Only the damaged rectangles this quad meets are cut against.
+        std::vector<PixelRect>& cuts = impl_->cuts;
+        cuts.clear();
+        const bool cut = target == impl_->target && impl_->limited;
+        if (cut) {
+            int boxCount = 0;
+            const pixman_box32_t* boxes = pixman_region32_rectangles(&impl_->region, &boxCount);
+            for (int i = 0; i < boxCount; ++i) {
+                const PixelRect r = area.intersect({boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+                if (!r.empty()) cuts.push_back(r);
+            }
+        }
+        forEachBand(ring, area, [&](const PixelRect& band) {
+            if (!cut) {
+                q.draw(pixels, strideWords, band);
+                return;
+            }
+            for (const PixelRect& c : cuts) {
+                const PixelRect r = band.intersect(c);
+                if (!r.empty()) q.draw(pixels, strideWords, r);
+            }
+        });
+        return true;
+    }
     uint32_t prep = 0;
     if (upright) {
         // The compositor scales fast only upright and left to right: a
@@ -566,7 +746,6 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
             st->width * 4);
         srcImage = view.image;
     }
-    const bool tinted = !(c.r == 255 && c.g == 255 && c.b == 255);
     // Tint and opacity through a solid mask, channel by channel where the
     // colour differs per channel. "Over" with such a mask would take away
     // the destination by the tinted alpha of each channel, not the texel's
@@ -617,37 +796,78 @@ bool PixmanRenderer::drawQuad(const DrawCommand& cmd, const PixelRect& clip)
     if (upright) {
         // Clamped at the texel rectangle, like the reference.
         pixman_image_set_repeat(srcImage, PIXMAN_REPEAT_PAD);
-        composite(area.x0, area.y0, area.x0, area.y0, aw, ah);
-        return true;
-    }
-    // Turned: fades out over half a texel at the edges. Drawn in bands, each
-    // only as wide as the quad is there, so the empty corners of the
-    // bounding box cost nothing.
-    pixman_image_set_repeat(srcImage, PIXMAN_REPEAT_NONE);
-    const Vec2 p1 = toPixel_.apply(cmd.corner[1]);
-    const Vec2 ring[4] = {p2, p3, p1, p0};
-    constexpr int kBand = 8;
-    for (int y = area.y0; y < area.y1; y += kBand) {
-        const int yEnd = std::min(area.y1, y + kBand);
-        double lo = 1e300, hi = -1e300;
-        for (int i = 0; i < 4; ++i) {
-            const Vec2 a = ring[i], b = ring[(i + 1) % 4];
-            if (a.y >= y && a.y <= yEnd) {
-                lo = std::min(lo, double(a.x));
-                hi = std::max(hi, double(a.x));
-            }
-            for (const double edgeY : {double(y), double(yEnd)}) {
-                if ((a.y - edgeY) * (b.y - edgeY) > 0 || a.y == b.y) continue;
-                const double x = a.x + (b.x - a.x) * (edgeY - a.y) / (double(b.y) - a.y);
-                lo = std::min(lo, x);
-                hi = std::max(hi, x);
+        if (shortcuts_ && double(sw) * sh < kSkipEmptyFrom && double(aw) * ah <= kKeepSamplesUpTo) {
+            // A small picture scaled the same as in the frames before (food
+            // lying still, a button at rest) is drawn from its samples,
+            // kept at its size in pixels.
+            Impl::KeptKey key{};
+            const int64_t head[] = {int64_t(tex->getId()),
+                                    int64_t(tex->getVersion()),
+                                    ix,
+                                    iy,
+                                    sw,
+                                    sh,
+                                    prep,
+                                    bilinear_,
+                                    area.x0,
+                                    area.y0,
+                                    area.x1,
+                                    area.y1};
+            std::copy(std::begin(head), std::end(head), key.begin());
+            for (int r = 0; r < 2; ++r)
+                for (int k = 0; k < 3; ++k)
+                    key[12 + r * 3 + k] = t.matrix[r][k];
+            if (pixman_image_t* kept = impl_->keptSamples(key, srcImage, area)) {
+                srcImage = kept;
+                composite(0, 0, area.x0, area.y0, aw, ah);
+                return true;
             }
         }
-        if (lo > hi) continue;
-        const int xs = std::max(area.x0, int(std::floor(lo)) - 1),
-                  xe = std::min(area.x1, int(std::ceil(hi)) + 1);
-        if (xs < xe) composite(xs, y, xs, y, xe - xs, yEnd - y);
+        if (prep || !shortcuts_ || double(sw) * sh < kSkipEmptyFrom) {
+            composite(area.x0, area.y0, area.x0, area.y0, aw, ah);
+            return true;
+        }
+        // A large picture draws only where its texels hold something:
+        // transparent black changes nothing under any of the blends, and
+        // the compositor samples each pixel alike whatever box it is in.
+        const std::vector<PixelRect>& content = const_cast<SoftwareTexture*>(st)->contentOf(ix, iy, sw, sh);
+        std::vector<pixman_box32_t> reaches;
+        reaches.reserve(content.size());
+        for (const PixelRect& c : content) {
+            // The pixels that sample these texels: centres within a texel
+            // and a half of them (the filter's reach, and a little more).
+            auto reach = [&](int axis, double t0, double t1, int& lo, int& hi) {
+                const double scale = m[axis][axis], offset = m[axis][2];
+                const double a = (t0 - 1.5 - offset) / scale - 0.5, b = (t1 + 1.5 - offset) / scale - 0.5;
+                lo = int(std::clamp(std::floor(std::min(a, b)) - 1, -1e8, 1e8));
+                hi = int(std::clamp(std::ceil(std::max(a, b)) + 2, -1e8, 1e8));
+            };
+            PixelRect r;
+            reach(0, c.x0, c.x1, r.x0, r.x1);
+            reach(1, c.y0, c.y1, r.y0, r.y1);
+            r = r.intersect(area);
+            if (!r.empty()) reaches.push_back(box(r));
+        }
+        if (reaches.empty()) return true;
+        // The reaches overlap at their margins: each pixel is drawn once.
+        pixman_region32_t where;
+        pixman_region32_init_rects(&where, reaches.data(), int(reaches.size()));
+        if (impl_->limited && target == impl_->target) {
+            pixman_region32_intersect(&where, &where, &impl_->region);
+            target = impl_->unclipped;
+        }
+        int n = 0;
+        const pixman_box32_t* boxes = pixman_region32_rectangles(&where, &n);
+        for (int i = 0; i < n; ++i)
+            composite(boxes[i].x1, boxes[i].y1, boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1,
+                      boxes[i].y2 - boxes[i].y1);
+        pixman_region32_fini(&where);
+        return true;
     }
+    // Turned: fades out over half a texel at the edges.
+    pixman_image_set_repeat(srcImage, PIXMAN_REPEAT_NONE);
+    forEachBand(ring, area,
+                [&](const PixelRect& b) { composite(b.x0, b.y0, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0); });
     return true;
 }
 

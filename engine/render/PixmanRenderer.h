@@ -17,6 +17,13 @@
 // every frame costs no memory. Only mirrored and quarter-turned quads keep
 // prepared texels, while they are drawn.
 //
+// Shortcuts (setShortcuts), each giving the same pixels as the compositor:
+// turned pictures are sampled by TurnedQuad in one pass; large upright ones
+// draw only where their tiles hold something; small upright scaled ones that
+// draw the same in consecutive frames keep their samples at their size in
+// pixels (at most 16 MB in all, dropped a second after their last use) and
+// are drawn from them texel for pixel.
+//
 // render() may be limited to a set of damaged rectangles: only those are
 // cleared and drawn, and commands that touch none of them cost nothing.
 // Whatever lies under an opaque full-screen picture is not drawn at all.
@@ -57,6 +64,9 @@ public:
     const PixelRect& viewport() const { return viewport_; }
     void setBilinear(bool on) { bilinear_ = on; }
     bool bilinear() const { return bilinear_; }
+    // The shortcuts above, on by default. Off, everything goes through the
+    // compositor as it is (what they are measured and tested against).
+    void setShortcuts(bool on) { shortcuts_ = on; }
     // Once a texture's premultiplied copy is made, its straight pixels are
     // released when they can be read again (the window; not screenshots).
     void setReleaseSourcePixels(bool on) { releaseSource_ = on; }
@@ -65,7 +75,7 @@ public:
     // The premultiplied copy of a picture that render() keeps on its
     // texture, made by any thread (a loader's; see TextureCache::setDecodeAhead).
     static std::shared_ptr<void> prepareTexels(const Image& image);
-    // Bytes held in prepared (mirrored, turned) texels.
+    // Bytes held in prepared (mirrored, turned) texels and kept samples.
     size_t preparedBytes() const;
     int height() const { return height_; }
 
@@ -116,6 +126,7 @@ private:
     AffineTransform toPixel_;
     PixelRect viewport_;
     bool bilinear_ = true;
+    bool shortcuts_ = true;
     bool releaseSource_ = false;
 };
 

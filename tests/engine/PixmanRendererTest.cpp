@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -237,6 +238,146 @@ TEST_F(PixmanAgreement, SpritesOfTrimmedFramesAndLabels)
     EXPECT_GT(covered(ref), 1500);
     EXPECT_LE(ag.meanDiff, kMeanDiff);
     EXPECT_LE(ag.farFraction, kFarFraction);
+}
+
+// A large picture, mostly empty, is drawn only where its texels hold
+// something: a lone texel, a one-texel line, a texel on the very edge (which
+// the clamp spreads outwards), blobs over tile corners. Scaled up, down and
+// flipped, faded, tinted and glowing, whole or across damage, it gives the
+// pixels the compositor gives when it draws the whole picture.
+TEST(PixmanShortcuts, LargePicturesDrawOnlyWhereTheyHoldSomethingAndTheSame)
+{
+    constexpr int PW = 300, PH = 260, TW = 240, TH = 200;
+    Image pic = Image::filled(PW, PH, 0, 0, 0, 0);
+    auto put = [&](int x, int y, uint8_t a) {
+        uint8_t* p = pic.pixel(x, y);
+        p[0] = uint8_t(x * 5);
+        p[1] = uint8_t(y * 3);
+        p[2] = uint8_t(x ^ y);
+        p[3] = a;
+    };
+    for (int y = 20; y < 70; ++y)
+        for (int x = 25; x < 70; ++x)
+            put(x, y, 255); // over the corner of four tiles
+    for (int y = 100; y < 230; ++y)
+        put(150, y, 200);  // one texel wide
+    put(97, 161, 255);     // alone in its tile
+    put(PW - 1, 130, 255); // on the edge
+    for (int y = 200; y < PH; ++y)
+        for (int x = 230; x < PW; ++x)
+            put(x, y, uint8_t(80 + (x + y) % 150));
+    RefPtr<Texture> tex = Texture::createWithImage(pic, "shortcut_large");
+
+    struct Case {
+        const char* name;
+        float sx, sy;
+        bool flipY;
+        Color4B color;
+        bool additive;
+        std::vector<PixelRect> damage;
+    };
+    const Color4B white{255, 255, 255, 255};
+    const std::vector<Case> cases = {
+        {"as the window scales", 0.718f, 0.69f, false, white, false, {}},
+        {"shrunk", 0.43f, 0.4f, false, {255, 255, 255, 150}, false, {}},
+        {"enlarged, flipped", 1.9f, 1.7f, true, white, false, {}},
+        {"tinted across the damage",
+         0.8f,
+         0.77f,
+         false,
+         {255, 150, 90, 220},
+         false,
+         {{0, 0, 90, 70}, {100, 60, 240, 130}, {20, 140, 200, 200}}},
+        {"glowing across the damage",
+         0.7f,
+         0.75f,
+         false,
+         {200, 255, 120, 255},
+         true,
+         {{40, 30, 120, 160}, {150, 140, 240, 200}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> out[2];
+        for (int own = 0; own < 2; ++own) {
+            PixmanRenderer r(TW, TH, {TW, TH});
+            r.setShortcuts(own != 0);
+            r.clear({30, 60, 90, 255});
+            DrawList list;
+            list.addQuad(tex, Rect(0, 0, PW, PH),
+                         AffineTransform::translation(3.3f, 2.6f) * AffineTransform::scaling(c.sx, c.sy),
+                         Size(PW, PH), c.color, false, c.flipY, c.additive);
+            r.render(list, c.damage.empty() ? nullptr : &c.damage);
+            out[own].assign(r.pixels(), r.pixels() + size_t(TW) * TH);
+        }
+        int drawn = 0, differ = 0;
+        for (size_t i = 0; i < out[0].size(); ++i) {
+            drawn += out[0][i] != 0xff1e3c5au;
+            if (out[1][i] != out[0][i] && differ++ < 3)
+                ADD_FAILURE() << "pixel (" << i % TW << ", " << i / TW << "): " << std::hex << out[1][i]
+                              << " against " << out[0][i];
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(drawn, 300);
+    }
+}
+
+// Small pictures scaled the same frame after frame are drawn from samples
+// kept for them: lying still, mirrored and tinted, flipped and glowing,
+// across the damage, while one moves and one changes its pixels, every
+// frame gives the pixels the compositor gives; what is kept goes once it
+// is no longer drawn.
+TEST(PixmanShortcuts, PicturesDrawnTheSameAgainGiveTheSamePixelsFromTheirKeptSamples)
+{
+    constexpr int TW = 200, TH = 150;
+    RefPtr<Texture> atlas = Texture::createWithImage(picture(64, 64), "kept_atlas");
+    RefPtr<Texture> changing = Texture::createWithImage(picture(40, 30), "kept_changing");
+    PixmanRenderer own(TW, TH, {TW, TH}), plain(TW, TH, {TW, TH});
+    plain.setShortcuts(false);
+    auto frame = [&](int n) {
+        DrawList list;
+        list.addQuad(atlas, Rect(0, 0, 64, 64),
+                     AffineTransform::translation(10.3f, 8.6f) * AffineTransform::scaling(1.3f, 1.25f),
+                     Size(64, 64), {255, 255, 255, 255});
+        list.addQuad(atlas, Rect(8, 4, 48, 40),
+                     AffineTransform::translation(90.7f, 20.2f) * AffineTransform::scaling(0.8f, 0.9f),
+                     Size(48, 40), {255, 150, 80, 200}, true, false);
+        list.addQuad(atlas, Rect(0, 0, 64, 64),
+                     AffineTransform::translation(120.1f, 70.4f) * AffineTransform::scaling(1.1f, 0.7f),
+                     Size(64, 64), {180, 255, 255, 170}, false, true, true);
+        list.addQuad(atlas, Rect(0, 0, 64, 64),
+                     AffineTransform::translation(30 + n * 1.7f, 80) * AffineTransform::scaling(0.9f, 0.9f),
+                     Size(64, 64), {255, 255, 255, 255});
+        list.addQuad(changing, Rect(0, 0, 40, 30),
+                     AffineTransform::translation(150.5f, 10.5f) * AffineTransform::scaling(1.2f, 1.2f),
+                     Size(40, 30), {255, 255, 255, 255});
+        return list;
+    };
+    const std::vector<PixelRect> damage = {{0, 0, 120, 60}, {100, 40, 200, 150}};
+    for (int n = 0; n < 6; ++n) {
+        SCOPED_TRACE(n);
+        if (n == 4) {
+            Image next = picture(40, 30);
+            for (uint8_t& b : next.rgba)
+                b = uint8_t(255 - b);
+            changing->updateImage(next);
+        }
+        const DrawList list = frame(n);
+        const bool limited = n % 2 == 1;
+        for (PixmanRenderer* r : {&own, &plain}) {
+            r->clear({30, 60, 90, 255}, limited ? &damage : nullptr);
+            r->render(list, limited ? &damage : nullptr);
+        }
+        const int differ =
+            int(std::mismatch(own.pixels(), own.pixels() + TW * TH, plain.pixels()).first - own.pixels());
+        EXPECT_EQ(differ, TW * TH) << "first pixel that differs: (" << differ % TW << ", " << differ / TW
+                                   << ")";
+    }
+    const size_t kept = own.preparedBytes();
+    EXPECT_GT(kept, size_t(64 * 64 * 4)) << "nothing was kept";
+    for (int n = 0; n < 310; ++n) // past the keeping of the mirrored quad's prepared texels too
+        own.render(DrawList());
+    EXPECT_EQ(own.preparedBytes(), 0u);
 }
 
 } // namespace
