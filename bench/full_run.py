@@ -57,6 +57,7 @@ def main():
     ap.add_argument("build", nargs="?", default=os.path.join(ROOT, "build", "release"))
     ap.add_argument("--runs", type=int, default=3)
     a = ap.parse_args()
+    a.build = os.path.abspath(a.build)  # the runs start in their own folders
     walls, speeds, rss = [], [], []
     for i in range(a.runs):
         wall, play, mb = one_run(a.build)
@@ -65,7 +66,7 @@ def main():
         rss.append(mb)
         print(f"run {i + 1}: {wall:.2f} s wall, {play:.0f} s of play, {play / wall:.0f}x, peak RSS {mb:.0f} MB")
     print(f"median: {statistics.median(walls):.2f} s wall, {statistics.median(speeds):.0f}x "
-          f"(goal >= 200x), peak RSS {statistics.median(rss):.0f} MB (goal <= 200 MB)")
+          f"(goal >= 2000x), peak RSS {statistics.median(rss):.0f} MB (goal <= 200 MB)")
 
 
 if __name__ == "__main__":
