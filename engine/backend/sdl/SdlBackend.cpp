@@ -374,6 +374,8 @@ void SdlBackend::drawSoftwareFrame()
     toOutput.tx = offsetX_;
     toOutput.ty = offsetY_ + frameSize_.height * scale_;
     softwareWindow_->draw(list, toOutput, area);
+    if (stats_) stats_->presentBegin(FrameStats::now());
+    softwareWindow_->present();
     ++framesDrawn_;
 }
 
@@ -429,6 +431,7 @@ bool SdlBackend::step()
     AudioEngine::update();
     director->mainLoop(static_cast<float>(dt));
     updateShake();
+    if (stats_) stats_->drawBegin(FrameStats::now());
     if (!minimised_) drawFrame();
     // Once a second the pictures no screen holds any more are let go.
     if (++frames_ % 60 == 0) TextureCache::getInstance().removeUnusedTextures();
