@@ -172,8 +172,8 @@ void FrameStats::frameEnd(double t, bool presented)
         unstamped_ = 0;
     }
     if (frames_.size() < kMaxFrames)
-        frames_.push_back(
-            {frameStart_, lastStart_ < 0 ? -1 : frameStart_ - lastStart_, t - frameStart_, update, draw, present});
+        frames_.push_back({frameStart_, lastStart_ < 0 ? -1 : frameStart_ - lastStart_, t - frameStart_,
+                           update, draw, present});
     lastStart_ = frameStart_;
     frameStart_ = -1;
 }
