@@ -99,6 +99,11 @@ await() {
   return 1
 }
 
+# The processor time the game has taken, user and system, in clock ticks.
+cpu_ticks() {
+  awk '{ sub(/.*\) /, ""); print $12 + $13 }' /proc/$game_pid/stat 2>/dev/null || echo 0
+}
+
 missed() {
   echo "$1 ($renderer, run $n); the game's log:"
   cat "$log"
@@ -136,8 +141,8 @@ run_once() {
   click 375.75 668
   await "[D/scenes] to MainLayer" 1 5 || { missed "the click on the title brought no main screen"; return 1; }
   # The move to the main screen, then SECONDS on it.
-  sleep $((1 + seconds))
   if [ "$route" = gacha ]; then
+    sleep $((1 + seconds))
     click 239.75 90 # the menu's gacha button
     await "[D/scenes] to GachaLayer" 1 5 || { missed "the click on the gacha button brought no gacha screen"; return 1; }
     sleep $((1 + seconds))
@@ -150,8 +155,15 @@ run_once() {
     click 649.75 1250 # the gacha's way back
     await "[D/scenes] to MainLayer" 2 5 ||
       { missed "the result's close and the way back brought no main screen"; return 1; }
-    sleep $((1 + seconds))
   fi
+  # The last screen: its first second, then SECONDS on it, with the processor
+  # time the game took over them (all its threads, llvmpipe's among them).
+  sleep 1
+  local before after
+  before=$(cpu_ticks)
+  sleep "$seconds"
+  after=$(cpu_ticks)
+  echo "$(((after - before) * 100 / $(getconf CLK_TCK) / seconds))" >"$work/$renderer.$n.cpu"
   # The peak memory so far, before the quit's save.
   awk '/^VmHWM:/ { print $2 }' /proc/$game_pid/status >"$work/$renderer.$n.rss" 2>/dev/null
   xdotool key --window "$win" Escape
@@ -178,6 +190,7 @@ for path in logs:
     try:
         run["window"] = open(path[:-4] + ".window").read().strip()
         run[("", "peak_rss_mb")] = int(open(path[:-4] + ".rss").read()) / 1024
+        run[("", "cpu_percent")] = int(open(path[:-4] + ".cpu").read())
     except (OSError, ValueError):
         pass
     seen = {}
@@ -230,6 +243,7 @@ entries = [s for s, _ in sections[1:] if (s, "entry_interval_max_ms") in runs[0]
 print(f"peak RSS through {through}: {med('', 'peak_rss_mb'):.0f} MB; "
       f"longest frame interval in the second after a screen change: "
       f"{max(med(s, 'entry_interval_max_ms') for s in entries):.2f} ms")
+print(f"processor time over the last screen's steady seconds: {med('', 'cpu_percent'):.0f} % of a core")
 print(f"(the steady figures leave out each section's first second, shown as 'entry'; "
       f"% is the share of the steady frames over 1.5 frame intervals)")
 EOF
