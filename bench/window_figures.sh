@@ -127,10 +127,17 @@ run_once() {
     sleep 0.1
   done
   [ -n "$win" ] || { missed "no window"; return 1; }
+  # The renderer may make the window anew: the one to drive is the one there
+  # once the game has said how it draws.
+  await " drawing " 1 10 || { missed "the game never said how it draws"; return 1; }
+  win=$(xdotool search --name Ambrevale 2>/dev/null | head -1)
   if [ -n "$size" ]; then
-    xdotool windowmove "$win" 0 0 windowsize "$win" "$size_w" "$size_h"
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$win")"
+    for _ in $(seq 20); do
+      xdotool windowmove "$win" 0 0 windowsize "$win" "$size_w" "$size_h"
+      sleep 0.25
+      eval "$(xdotool getwindowgeometry --shell "$win")"
+      [ "$WIDTH" = "$size_w" ] && [ "$HEIGHT" = "$size_h" ] && break
+    done
     [ "$WIDTH" = "$size_w" ] && [ "$HEIGHT" = "$size_h" ] ||
       { missed "the window is ${WIDTH}x$HEIGHT, not $size (is the screen large enough?)"; return 1; }
   fi
