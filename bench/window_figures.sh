@@ -2,8 +2,11 @@
 # Figures of the game in a real window (numbers, not a test): on a virtual X
 # display (Xvfb, 1920x1080), the game runs SECONDS on the title, is clicked
 # to the main screen, runs SECONDS there and quits with the Back key; its
-# --frame-stats summary is collected, with the peak memory (VmHWM) read just
-# before the quit. Each renderer runs RUNS times and the medians are printed.
+# --frame-stats summary is collected, with the peak memory (VmHWM) read at
+# the end of each screen and just before the quit, and the processor time
+# of the last screen's steady seconds. Each renderer runs RUNS times and the
+# medians are printed: for each screen the frame interval, the work and its
+# update, drawing and present, and the missed frames.
 # Xvfb has no GPU: the gpu renderer there is Mesa's llvmpipe, drawing on the
 # processor. Builds nothing: give it a built tree (the release one for real
 # figures).
@@ -104,6 +107,11 @@ cpu_ticks() {
   awk '{ sub(/.*\) /, ""); print $12 + $13 }' /proc/$game_pid/stat 2>/dev/null || echo 0
 }
 
+# The peak memory so far (kB), noted under a name.
+peak() {
+  echo "$1 $(awk '/^VmHWM:/ { print $2 }' /proc/$game_pid/status 2>/dev/null)" >>"$work/$renderer.$n.peaks"
+}
+
 missed() {
   echo "$1 ($renderer, run $n); the game's log:"
   cat "$log"
@@ -143,6 +151,7 @@ run_once() {
   fi
   # The title comes about four seconds after the start; then SECONDS on it.
   sleep $((5 + seconds))
+  peak title
   eval "$(xdotool getwindowgeometry --shell "$win")"
   echo "${WIDTH}x$HEIGHT" >"$work/$renderer.$n.window"
   click 375.75 668
@@ -150,6 +159,7 @@ run_once() {
   # The move to the main screen, then SECONDS on it.
   if [ "$route" = gacha ]; then
     sleep $((1 + seconds))
+    peak main
     click 239.75 90 # the menu's gacha button
     await "[D/scenes] to GachaLayer" 1 5 || { missed "the click on the gacha button brought no gacha screen"; return 1; }
     sleep $((1 + seconds))
@@ -157,6 +167,7 @@ run_once() {
     await "[D/popup] GachaResultPop shown" 1 20 ||
       { missed "the click on the play button brought no result"; return 1; }
     sleep $((1 + seconds))
+    peak gacha
     click 712.75 1008 # the result's close
     sleep 1.5
     click 649.75 1250 # the gacha's way back
@@ -170,8 +181,10 @@ run_once() {
   before=$(cpu_ticks)
   sleep "$seconds"
   after=$(cpu_ticks)
-  echo "$(((after - before) * 100 / $(getconf CLK_TCK) / seconds))" >"$work/$renderer.$n.cpu"
+  awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
+    'BEGIN { printf "%.1f\n", 100 * t / hz / s }' >"$work/$renderer.$n.cpu"
   # The peak memory so far, before the quit's save.
+  peak end
   awk '/^VmHWM:/ { print $2 }' /proc/$game_pid/status >"$work/$renderer.$n.rss" 2>/dev/null
   xdotool key --window "$win" Escape
   for _ in $(seq 100); do kill -0 $game_pid 2>/dev/null || break; sleep 0.1; done
@@ -197,7 +210,10 @@ for path in logs:
     try:
         run["window"] = open(path[:-4] + ".window").read().strip()
         run[("", "peak_rss_mb")] = int(open(path[:-4] + ".rss").read()) / 1024
-        run[("", "cpu_percent")] = int(open(path[:-4] + ".cpu").read())
+        run[("", "cpu_percent")] = float(open(path[:-4] + ".cpu").read())
+        for line in open(path[:-4] + ".peaks"):
+            name, kb = line.split()
+            run[("peak", name)] = int(kb) / 1024
     except (OSError, ValueError):
         pass
     seen = {}
@@ -250,7 +266,10 @@ entries = [s for s, _ in sections[1:] if (s, "entry_interval_max_ms") in runs[0]
 print(f"peak RSS through {through}: {med('', 'peak_rss_mb'):.0f} MB; "
       f"longest frame interval in the second after a screen change: "
       f"{max(med(s, 'entry_interval_max_ms') for s in entries):.2f} ms")
-print(f"processor time over the last screen's steady seconds: {med('', 'cpu_percent'):.0f} % of a core")
+steps = {"title": "the title", "main": "the main screen", "gacha": "the gacha's result", "end": "the end"}
+print("peak RSS by the end of " + ", ".join(f"{label} {med('peak', step):.0f} MB" for step, label in steps.items()
+                                              if ("peak", step) in runs[0]))
+print(f"processor time over the last screen's steady seconds: {med('', 'cpu_percent'):.1f} % of a core")
 print(f"(the steady figures leave out each section's first second, shown as 'entry'; "
       f"% is the share of the steady frames over 1.5 frame intervals)")
 EOF
