@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -96,6 +98,23 @@ void BM_MainScreenWindowFrame(benchmark::State& state)
     state.counters["kept_quads"] = double(layers.quads());
     state.counters["kept_MB"] = double(layers.bytes()) / (1 << 20);
     state.counters["commands"] = double(list.size());
+    // What a renderer that draws the whole list every frame (the gpu path)
+    // shades: each visible quad's area on the frame, in pixels.
+    const double k = w / design.width;
+    double shaded = 0;
+    for (const DrawCommand& c : list.commands()) {
+        if (c.kind != DrawCommand::Kind::Quad || (c.color.a == 0 && !c.additive)) continue;
+        const Vec2 a = c.corner[1] - c.corner[0], b = c.corner[2] - c.corner[0];
+        Rect box(c.corner[0], Size(0, 0));
+        for (const Vec2& p : c.corner)
+            box = box.unionWith(Rect(p, Size(0, 0)));
+        const double seenW = std::min(box.getMaxX(), design.width) - std::max(box.getMinX(), 0.0f);
+        const double seenH = std::min(box.getMaxY(), design.height) - std::max(box.getMinY(), 0.0f);
+        const double boxArea = double(box.size.width) * box.size.height;
+        if (boxArea <= 0 || seenW <= 0 || seenH <= 0) continue;
+        shaded += std::abs(a.x * b.y - a.y * b.x) * k * k * (seenW * seenH / boxArea);
+    }
+    state.counters["whole_list_px"] = shaded;
 }
 BENCHMARK(BM_MainScreenWindowFrame)->Arg(1080)->Arg(2160)->Iterations(600)->Unit(benchmark::kMillisecond);
 

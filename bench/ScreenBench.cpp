@@ -13,6 +13,7 @@
 
 #include "game/dressgacha/DressLayer.h"
 #include "game/dressgacha/GachaLayer.h"
+#include "game/dressgacha/GachaMachine.h"
 #include "game/mainscreen/MainLayer.h"
 #include "game/story/StoryController.h"
 
@@ -92,6 +93,44 @@ void BM_GachaRevealSoftwareFrame(benchmark::State& state)
     state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024;
 }
 BENCHMARK(BM_GachaRevealSoftwareFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// The machine's shake at the start of a play (the whole body, its balls and
+// hat turning to and fro for 1.2 s), started again whenever it ends, drawn as
+// the software window draws it at 1080 and 2160 pixels wide.
+void BM_GachaShakeSoftwareFrame(benchmark::State& state)
+{
+    benchworld::BenchWorld world(state);
+    auto layer = benchworld::make<GachaLayer>();
+    if (!world.push(layer, 60, "no gacha screen")) return;
+    GachaMachine* machine = layer->getMachine();
+    if (!machine) {
+        state.SkipWithError("no gacha machine");
+        return;
+    }
+    bool ended = false;
+    machine->endCallback = [&] { ended = true; }; // no reveal after it
+    machine->startGacha();
+    auto* director = Director::getInstance();
+    const Size design = director->getVisibleSize();
+    const int w = int(state.range(0));
+    PixmanRenderer renderer(w, int(w * design.height / design.width), design);
+    DamageTracker damage;
+    LayerCache layers;
+    DrawList list;
+    long long pixels = 0;
+    for (auto _ : state) {
+        if (ended) {
+            ended = false;
+            machine->startGacha();
+        }
+        benchworld::frame();
+        list.clear();
+        director->drawScene(list);
+        pixels += benchworld::drawDamaged(renderer, damage, layers, list);
+    }
+    state.counters["damaged_px"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GachaShakeSoftwareFrame)->Arg(1080)->Arg(2160)->Iterations(216)->Unit(benchmark::kMillisecond);
 
 // The dress-up screen while the player changes outfits: every half second
 // the other of two outfits goes on, with its sparkles, as a tap shows it

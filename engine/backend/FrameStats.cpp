@@ -140,6 +140,11 @@ void FrameStats::frameBegin(double t)
     frameStart_ = t;
 }
 
+void FrameStats::drawBegin(double t)
+{
+    drawStart_ = t;
+}
+
 void FrameStats::presentBegin(double t)
 {
     presentStart_ = t;
@@ -148,7 +153,11 @@ void FrameStats::presentBegin(double t)
 void FrameStats::frameEnd(double t, bool presented)
 {
     const double present = presentStart_ < 0 ? -1 : t - presentStart_;
+    const bool split = drawStart_ >= 0 && frameStart_ >= 0;
+    const double update = split ? drawStart_ - frameStart_ : -1;
+    const double draw = split ? (presentStart_ < 0 ? t : presentStart_) - drawStart_ : -1;
     presentStart_ = -1;
+    drawStart_ = -1;
     if (!presented || frameStart_ < 0) {
         lastStart_ = -1;
         return;
@@ -163,8 +172,8 @@ void FrameStats::frameEnd(double t, bool presented)
         unstamped_ = 0;
     }
     if (frames_.size() < kMaxFrames)
-        frames_.push_back(
-            {frameStart_, lastStart_ < 0 ? -1 : frameStart_ - lastStart_, t - frameStart_, present});
+        frames_.push_back({frameStart_, lastStart_ < 0 ? -1 : frameStart_ - lastStart_, t - frameStart_,
+                           update, draw, present});
     lastStart_ = frameStart_;
     frameStart_ = -1;
 }
@@ -173,7 +182,7 @@ std::string FrameStats::sectionLine(const std::string& name, size_t from, size_t
 {
     to = std::min(to, frames_.size());
     const double settled = frames_[from].start + (name == "all" ? 0 : kSettleSeconds);
-    std::vector<double> intervals, work, present;
+    std::vector<double> intervals, work, update, draw, present;
     size_t frames = 0, over15 = 0, over2 = 0, entryFrames = 0, entryOver15 = 0, entryOver2 = 0;
     double entryMax = 0, maxAt = -1, maxInterval = -1;
     for (size_t i = from; i < to; ++i) {
@@ -188,6 +197,8 @@ std::string FrameStats::sectionLine(const std::string& name, size_t from, size_t
         }
         ++frames;
         work.push_back(f.work);
+        if (f.update >= 0) update.push_back(f.update);
+        if (f.draw >= 0) draw.push_back(f.draw);
         if (f.present >= 0) present.push_back(f.present);
         if (f.interval >= 0) intervals.push_back(f.interval);
         if (f.interval > maxInterval) {
@@ -203,6 +214,8 @@ std::string FrameStats::sectionLine(const std::string& name, size_t from, size_t
     put(out, "interval", figures(intervals));
     out << " interval_max_at_s=" << (maxAt < 0 ? std::string("none") : sec(maxAt));
     put(out, "work", figures(work));
+    if (!update.empty()) put(out, "update", figures(update));
+    if (!draw.empty()) put(out, "draw", figures(draw));
     if (!present.empty()) put(out, "present", figures(present));
     out << " over_1_5x=" << over15 << " over_2x=" << over2;
     if (name != "all")

@@ -42,6 +42,9 @@ public:
     // Around one pass of the loop: t from now(). A pass that presents
     // nothing (the background) breaks the chain of intervals.
     void frameBegin(double t);
+    // Where the update ends and the drawing starts; the figures then show
+    // the update and the drawing apart.
+    void drawBegin(double t);
     // Where the present starts, when it is a step of its own (it may wait
     // for the screen's refresh); the figures then show it apart.
     void presentBegin(double t);
@@ -50,6 +53,7 @@ public:
     // The figures as lines of key=value pairs, the first word naming the line:
     //   start first_frame_s=..  mark=NAME marked_s=.. shown_s=..  span=NAME begin_s=.. end_s=.. took_s=..
     //   frames section=NAME from_s=.. frames=.. interval_mean_ms=.. ..
+    // (work_*, and update_*, draw_*, present_* where the frames told them)
     std::vector<std::string> summary() const;
     size_t framesPresented() const { return presented_; }
 
@@ -58,6 +62,8 @@ private:
         double start;
         double interval; // from the frame before, < 0 when there was none
         double work;
+        double update;  // the part of the work before the drawing, < 0 when not told
+        double draw;    // from there to the present (or the end), < 0 when not told
         double present; // the part of the work spent presenting, < 0 when not told
     };
     struct Mark {
@@ -79,6 +85,7 @@ private:
     std::vector<Mark> marks_;
     std::vector<Span> spans_;
     double frameStart_ = -1;
+    double drawStart_ = -1;
     double presentStart_ = -1;
     double lastStart_ = -1; // of the presented frame before, < 0 after a break
     size_t presented_ = 0;

@@ -111,6 +111,8 @@ void TransScenes::showLayer(TransType t, float d, engine::Node* layer)
     auto fade = engine::TransitionFade::create(d, scene, engine::Color3B::black());
     if (!fade) return;
     engine::FrameStats::mark(layer->getDescription());
+    // Under --verbose, so that whoever drives the window can see where it went.
+    engine::Log::debug(kLogTag, "to " + layer->getDescription());
     Director* director = Director::getInstance();
     if (t == TRANS_PUSH)
         director->pushScene(fade);

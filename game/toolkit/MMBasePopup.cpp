@@ -127,6 +127,7 @@ Sprite* MMBasePopup::getPopup() const
 void MMBasePopup::startShowPopup()
 {
     if (closing) return;
+    engine::Log::debug("popup", getDescription() + " shown");
     if (Node* back = getChildByTag(TAG_BACK_LAYER)) back->setVisible(true);
     Sprite* picture = getPopup();
     // An unknown show type appears at once: a hidden popup would still swallow every touch.

@@ -265,6 +265,45 @@ TEST_F(SdlBackendTest, InTheBackgroundNothingIsDrawn)
     EXPECT_TRUE(engine::Director::getInstance()->isEnded());
 }
 
+// The renderer's frame is cleared black and only the bars beside it are
+// filled: together they must cover the window outside the frame, once each,
+// and never the frame, whichever way the window is off the frame's shape.
+TEST(SdlBackendBars, CoverTheWindowOutsideTheFrameExactlyOnce)
+{
+    struct Case {
+        const char* what;
+        SDL_Rect frame;
+        int w, h;
+        size_t bars;
+    };
+    const Case cases[] = {
+        {"the frame fills the window", {0, 0, 18, 32}, 18, 32, 0},
+        {"wider: left and right", {3, 0, 18, 32}, 25, 32, 2},
+        {"taller: above and below, the odd pixel below", {0, 4, 18, 32}, 18, 41, 2},
+        {"off both ways", {2, 3, 10, 20}, 15, 27, 4},
+        {"hanging over the right and bottom edges", {5, 6, 30, 40}, 20, 30, 2},
+        {"outside the window", {-4, -4, 2, 2}, 12, 10, 1},
+    };
+    for (const auto& c : cases) {
+        const auto bars = engine::SdlBackend::barsBeside(c.frame, c.w, c.h);
+        EXPECT_EQ(bars.size(), c.bars) << c.what;
+        std::vector<int> covered(size_t(c.w) * c.h, 0);
+        for (const SDL_Rect& r : bars) {
+            ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= c.w && r.y + r.h <= c.h)
+                << c.what;
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x)
+                    ++covered[size_t(y) * c.w + x];
+        }
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const bool inFrame = x >= c.frame.x && x < c.frame.x + c.frame.w && y >= c.frame.y &&
+                                     y < c.frame.y + c.frame.h;
+                ASSERT_EQ(covered[size_t(y) * c.w + x], inFrame ? 0 : 1) << c.what << " at " << x << "," << y;
+            }
+    }
+}
+
 // Asked for, the frame figures come in the log at the end, one line for the
 // start and each mark, and one for each section of frames.
 TEST_F(SdlBackendTest, FrameFiguresAreLoggedAtTheEndWhenAskedFor)

@@ -87,4 +87,38 @@ TEST(FrameStats, CountsMissedFramesBySectionAndLeavesTheEntryApart)
     EXPECT_NE(lines.at("start:load").at("took_s"), "");
 }
 
+TEST(FrameStats, SplitsTheWorkIntoUpdateDrawAndPresentWhereTheFramesTellIt)
+{
+    engine::FrameStats stats(1.0 / 60);
+    double t = 10;
+    // Frames that tell where the drawing and the present start (1 ms of
+    // update, 3 of drawing, 2 of present), some without a present of their own.
+    for (int i = 0; i < 200; ++i, t += 1.0 / 60) {
+        stats.frameBegin(t);
+        stats.drawBegin(t + 0.001);
+        if (i % 4 != 0) stats.presentBegin(t + 0.004);
+        stats.frameEnd(t + (i % 4 != 0 ? 0.006 : 0.004), true);
+    }
+    engine::FrameStats::mark("Untold");
+    // Frames that tell nothing: no split at all, however long they work.
+    for (int i = 0; i < 200; ++i, t += 1.0 / 60) {
+        stats.frameBegin(t);
+        stats.frameEnd(t + 0.005, true);
+    }
+
+    const auto lines = parse(stats.summary());
+    const Fields& told = lines.at("frames:start");
+    EXPECT_EQ(told.at("update_median_ms"), "1.00");
+    EXPECT_EQ(told.at("update_max_ms"), "1.00");
+    EXPECT_EQ(told.at("draw_median_ms"), "3.00");
+    EXPECT_EQ(told.at("draw_max_ms"), "3.00"); // without a present, the drawing runs to the end
+    EXPECT_EQ(told.at("present_median_ms"), "2.00");
+    EXPECT_EQ(told.at("work_max_ms"), "6.00");
+    const Fields& untold = lines.at("frames:Untold");
+    EXPECT_EQ(untold.count("update_median_ms"), 0u);
+    EXPECT_EQ(untold.count("draw_median_ms"), 0u);
+    EXPECT_EQ(untold.count("present_median_ms"), 0u);
+    EXPECT_EQ(untold.at("work_median_ms"), "5.00");
+}
+
 } // namespace

@@ -65,6 +65,19 @@ bool SdlBackend::hasDisplay()
     return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("SDL_VIDEODRIVER");
 }
 
+std::vector<SDL_Rect> SdlBackend::barsBeside(const SDL_Rect& frame, int w, int h)
+{
+    // Left and right the whole height, above and below the frame's width.
+    const int x0 = std::clamp(frame.x, 0, w), x1 = std::clamp(frame.x + frame.w, x0, w);
+    const int y0 = std::clamp(frame.y, 0, h), y1 = std::clamp(frame.y + frame.h, y0, h);
+    const SDL_Rect all[] = {
+        {0, 0, x0, h}, {x1, 0, w - x1, h}, {x0, 0, x1 - x0, y0}, {x0, y1, x1 - x0, h - y1}};
+    std::vector<SDL_Rect> bars;
+    for (const SDL_Rect& r : all)
+        if (r.w > 0 && r.h > 0) bars.push_back(r);
+    return bars;
+}
+
 bool SdlBackend::start(Application& app)
 {
     if (!hasDisplay()) {
@@ -336,14 +349,18 @@ void SdlBackend::drawFrame()
         drawSoftwareFrame();
         return;
     }
-    SDL_SetRenderDrawColor(renderer_, 24, 24, 28, 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
     const SDL_Rect area{static_cast<int>(offsetX_), static_cast<int>(offsetY_),
                         static_cast<int>(std::lround(frameSize_.width * scale_)),
                         static_cast<int>(std::lround(frameSize_.height * scale_))};
+    // The frame's black is the clear, and only the bars beside the frame are
+    // filled: a pass over every pixel of a large window costs a renderer that
+    // draws on the processor (llvmpipe) as much as a picture would.
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, &area);
+    SDL_RenderClear(renderer_);
+    const std::vector<SDL_Rect> bars = barsBeside(area, outputW_, outputH_);
+    SDL_SetRenderDrawColor(renderer_, 24, 24, 28, 255);
+    if (!bars.empty()) SDL_RenderFillRects(renderer_, bars.data(), int(bars.size()));
 
     DrawList list;
     director->drawScene(list);
@@ -374,6 +391,8 @@ void SdlBackend::drawSoftwareFrame()
     toOutput.tx = offsetX_;
     toOutput.ty = offsetY_ + frameSize_.height * scale_;
     softwareWindow_->draw(list, toOutput, area);
+    if (stats_) stats_->presentBegin(FrameStats::now());
+    softwareWindow_->present();
     ++framesDrawn_;
 }
 
@@ -429,6 +448,7 @@ bool SdlBackend::step()
     AudioEngine::update();
     director->mainLoop(static_cast<float>(dt));
     updateShake();
+    if (stats_) stats_->drawBegin(FrameStats::now());
     if (!minimised_) drawFrame();
     // Once a second the pictures no screen holds any more are let go.
     if (++frames_ % 60 == 0) TextureCache::getInstance().removeUnusedTextures();

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -52,6 +53,10 @@ public:
     // Whether a window can be shown at all: a display named by DISPLAY or
     // WAYLAND_DISPLAY, or a video driver asked for by SDL_VIDEODRIVER.
     static bool hasDisplay();
+    // The bars beside the frame at `frame` in an output of w x h pixels: the
+    // rest of the output, in at most four rectangles (none when the frame
+    // fills it).
+    static std::vector<SDL_Rect> barsBeside(const SDL_Rect& frame, int w, int h);
     // The frame loop, until the window is closed or the game ends. Returns
     // the program's exit status.
     int run();

@@ -40,6 +40,7 @@ void SoftwareWindow::outputSize(int& w, int& h) const
 
 void SoftwareWindow::draw(const DrawList& list, const AffineTransform& toOutput, const SDL_Rect& area)
 {
+    sent_.clear();
     if (stale_) {
         if (!bind()) return;
     } else if (SDL_GetWindowSurface(window_) != surface_ && !bind()) {
@@ -74,12 +75,15 @@ void SoftwareWindow::draw(const DrawList& list, const AffineTransform& toOutput,
                               surface_->pitch);
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    if (rects.empty()) return; // nothing changed: nothing drawn, nothing sent
-    std::vector<SDL_Rect> sdlRects;
-    sdlRects.reserve(rects.size());
     for (const PixelRect& r : rects)
-        sdlRects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
-    SDL_UpdateWindowSurfaceRects(window_, sdlRects.data(), int(sdlRects.size()));
+        sent_.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+}
+
+void SoftwareWindow::present()
+{
+    if (sent_.empty()) return; // nothing changed: nothing drawn, nothing sent
+    SDL_UpdateWindowSurfaceRects(window_, sent_.data(), int(sent_.size()));
+    sent_.clear();
 }
 
 } // namespace engine

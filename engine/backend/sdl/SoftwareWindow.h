@@ -25,6 +25,8 @@ public:
     void invalidate() { stale_ = true; }
     // Draws the frame's list; `area` is where the frame sits in the window.
     void draw(const DrawList& list, const AffineTransform& designToOutput, const SDL_Rect& area);
+    // Sends what the last draw changed to the screen (nothing when nothing did).
+    void present();
     void outputSize(int& w, int& h) const;
     // Pixels drawn in the last frame (0 when nothing changed).
     long long lastDamage() const { return lastDamage_; }
@@ -36,6 +38,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     bool direct_ = false;           // the surface has the compositor's layout
     std::vector<uint32_t> staging_; // otherwise drawn here and converted
+    std::vector<SDL_Rect> sent_;    // what the last draw changed, for present()
     PixmanRenderer renderer_;
     DamageTracker damage_;
     LayerCache layers_;
