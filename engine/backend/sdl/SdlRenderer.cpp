@@ -40,6 +40,9 @@ SDL_Texture* SdlRenderer::upload(Texture& texture)
     const bool ours = existing && existing->owner.lock() == alive_;
     if (ours && texture.backendVersion == texture.getVersion()) return existing->texture;
     if (texture.pixelsPending()) return nullptr; // drawn once its pixels have come from the loader
+    // Pixels not here (never asked for, or let go) come from the loader too,
+    // never decoded on this thread.
+    if (!texture.hasPixels() && texture.prefetch()) return nullptr;
 
     const Image& image = texture.getImage();
     if (image.empty()) return nullptr;
