@@ -60,6 +60,7 @@ public:
     // How to have the pixels decoded off the main thread (it calls
     // setPending); set on the GPU path for textures of picture files.
     void setRefetcher(std::function<void(Texture&)> refetch) { refetch_ = std::move(refetch); }
+    bool canPrefetch() const { return bool(refetch_); }
     // Asks for the pixels ahead of a draw: when the texture has none, no
     // renderer holds a copy of this version and a refetcher is set, they are
     // decoded off the main thread. True while they are on their way.

@@ -233,4 +233,13 @@ void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld)
                  additive_, rotated_);
 }
 
+void forEachSpriteTexture(Node* root, const std::function<void(Texture&)>& fn)
+{
+    if (!root) return;
+    if (auto* sprite = dynamic_cast<Sprite*>(root))
+        if (Texture* tex = sprite->getTexture()) fn(*tex);
+    for (const RefPtr<Node>& child : root->getChildren())
+        forEachSpriteTexture(child.get(), fn);
+}
+
 } // namespace engine

@@ -41,6 +41,7 @@ Image art()
 // the window's is.
 class Gpu {
 public:
+    SdlRenderer& drawer() { return *drawer_; }
     Gpu()
         : surface_(SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32)),
           renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr)
@@ -95,6 +96,20 @@ protected:
         MainQueue::instance().drain();
         TextureCache::getInstance().setDecodeAhead(false);
         PictureFixture::TearDown();
+    }
+
+    // A picture file loaded as a window loads it on the GPU path, its pixels waited for.
+    RefPtr<Texture> loaded(const std::string& name)
+    {
+        auto& cache = TextureCache::getInstance();
+        cache.setDecodeAhead(true);
+        if (name != "art.png") {
+            EXPECT_TRUE(ImageIO::savePNG(art(), dir_ + "/" + name));
+        }
+        RefPtr<Texture> tex = cache.addImage(name);
+        EXPECT_TRUE(tex && !tex->isPlaceholder()) << name;
+        tex->getImage();
+        return tex;
     }
 
     Gpu gpu_;
@@ -160,6 +175,48 @@ TEST_F(SdlRendererTest, AsyncLoadsOnTheGpuPathHoldNoPixelsUntilAPictureIsShown)
     ASSERT_TRUE(soft);
     EXPECT_TRUE(soft->softwareHandle) << "the compositor's copy made on the loader";
     EXPECT_FALSE(soft->prefetch()) << "nothing to fetch on the software path";
+}
+
+// A big picture file left undrawn for a while, held by no node of the shown
+// screen, gives up its upload; shown again, its pixels come from the loader
+// and it draws as before. Pictures drawn lately, kept, smaller than asked,
+// or made in memory (a label's) keep theirs.
+TEST_F(SdlRendererTest, AnIdleUploadIsGivenUpAndDrawsTheSameWhenShownAgain)
+{
+    struct Case {
+        const char* what;
+        RefPtr<Texture> tex;
+        bool drawnLately, kept, givenUp;
+    } cases[] = {
+        {"idle", loaded("art.png"), false, false, true},
+        {"drawn lately", loaded("lately.png"), true, false, false},
+        {"kept by the shown screen", loaded("kept.png"), false, true, false},
+        {"made in memory", Texture::createWithImage(art(), "label"), false, false, false},
+    };
+    for (auto& c : cases)
+        ASSERT_EQ(gpu_.draw(c.tex), expected_) << c.what;
+    for (int frame = 0; frame < 5; ++frame)
+        for (auto& c : cases)
+            if (c.drawnLately) gpu_.draw(c.tex);
+    auto keep = [&](const Texture& t) {
+        for (auto& c : cases)
+            if (c.kept && &t == c.tex.get()) return true;
+        return false;
+    };
+    EXPECT_EQ(gpu_.drawer().releaseIdle(5, size_t(W) * H * 4 + 1, keep), 0u) << "all smaller than asked";
+    EXPECT_EQ(gpu_.drawer().releaseIdle(5, 0, keep), 1u);
+    for (auto& c : cases)
+        EXPECT_EQ(c.tex->backendHandle == nullptr, c.givenUp) << c.what;
+    EXPECT_FALSE(cases[0].tex->hasPixels()) << "nothing decoded again yet";
+
+    // Shown again: the first frame asks for the pixels, then it draws as before.
+    const RefPtr<Texture>& back = cases[0].tex;
+    EXPECT_EQ(gpu_.draw(back), backdrop_);
+    back->getImage();
+    EXPECT_EQ(gpu_.draw(back), expected_);
+    EXPECT_TRUE(back->backendHandle);
+    for (auto& c : cases)
+        EXPECT_EQ(gpu_.draw(c.tex), expected_) << c.what;
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "engine/render/PixmanRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 
 #include <algorithm>
@@ -27,12 +28,17 @@
 #include <cstring>
 #include <malloc.h>
 #include <thread>
+#include <unordered_set>
 
 namespace engine {
 
 namespace {
 constexpr int kShakeOffset = 8;                   // pixels the window jumps while vibrating
 constexpr int kPictureMmapThreshold = 256 * 1024; // bytes; see start()
+// A big picture no node of the shown screen holds (the title's, under the
+// main screen) gives up its upload after this many frames undrawn.
+constexpr uint64_t kIdleUploadFrames = 180;
+constexpr size_t kIdleUploadMinBytes = 256 * 1024;
 
 bool isSet(const char* name)
 {
@@ -359,6 +365,18 @@ void SdlBackend::drawFrame()
     ++framesDrawn_;
 }
 
+void SdlBackend::releaseIdleUploads()
+{
+    auto* director = Director::getInstance();
+    std::unordered_set<const Texture*> shown;
+    auto hold = [&](Texture& tex) { shown.insert(&tex); };
+    forEachSpriteTexture(director->getRunningScene(), hold);
+    for (const RefPtr<Node>& overlay : director->getOverlays())
+        forEachSpriteTexture(overlay.get(), hold);
+    drawer_->releaseIdle(kIdleUploadFrames, kIdleUploadMinBytes,
+                         [&](const Texture& tex) { return shown.count(&tex) != 0; });
+}
+
 void SdlBackend::drawSoftwareFrame()
 {
     auto* director = Director::getInstance();
@@ -430,8 +448,12 @@ bool SdlBackend::step()
     director->mainLoop(static_cast<float>(dt));
     updateShake();
     if (!minimised_) drawFrame();
-    // Once a second the pictures no screen holds any more are let go.
-    if (++frames_ % 60 == 0) TextureCache::getInstance().removeUnusedTextures();
+    // Once a second the pictures no screen holds any more are let go, and
+    // on the GPU the uploads of those only screens under the shown one hold.
+    if (++frames_ % 60 == 0) {
+        TextureCache::getInstance().removeUnusedTextures();
+        if (drawer_ && !director->isInTransition()) releaseIdleUploads();
+    }
     if (stats_) stats_->frameEnd(FrameStats::now(), framesDrawn_ != drawnBefore);
 
     // Without vsync (software drawing) hold the frame rate the game asked

@@ -84,6 +84,8 @@ private:
     void layout();
     void drawFrame();
     void drawSoftwareFrame();
+    // The GPU path: uploads of big pictures only screens under the shown one hold.
+    void releaseIdleUploads();
     void updateShake();
 
     Size frameSize_;
