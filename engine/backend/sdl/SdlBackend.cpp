@@ -36,8 +36,8 @@ namespace {
 constexpr int kShakeOffset = 8;                   // pixels the window jumps while vibrating
 constexpr int kPictureMmapThreshold = 256 * 1024; // bytes; see start()
 // A big picture no node of the shown screen holds (the title's, under the
-// main screen) gives up its upload after this many frames undrawn.
-constexpr uint64_t kIdleUploadFrames = 180;
+// main screen) gives up its upload after a second undrawn.
+constexpr uint64_t kIdleUploadFrames = 60;
 constexpr size_t kIdleUploadMinBytes = 256 * 1024;
 
 bool isSet(const char* name)
