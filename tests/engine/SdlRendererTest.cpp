@@ -219,4 +219,34 @@ TEST_F(SdlRendererTest, AnIdleUploadIsGivenUpAndDrawsTheSameWhenShownAgain)
         EXPECT_EQ(gpu_.draw(c.tex), expected_) << c.what;
 }
 
+// A screen coming back from under another asks for the pictures it gave up
+// as its fade starts, so that they are there when it fades in.
+TEST_F(SdlRendererTest, AScreenComingBackAsksForItsPicturesAsItsFadeStarts)
+{
+    RefPtr<Texture> tex = Texture::createWithImage(Image{W, H, {}}, "art.png");
+    tex->setReloader([] { return std::optional<Image>(art()); });
+    int asked = 0;
+    tex->setRefetcher([&](Texture& t) {
+        ++asked;
+        auto pending = std::make_shared<Texture::PendingPixels>();
+        t.setPending(pending);
+        pending->deliver(art(), nullptr);
+    });
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(tex.get());
+    scene->addChild(sprite.get());
+    ASSERT_EQ(asked, 1);
+    tex->getImage();
+    ASSERT_TRUE(tex->releasePixels()); // given up while under the other screen
+
+    RefPtr<Scene> other = Scene::create();
+    director->pushScene(other.get());
+    testsupport::runFrames(3);
+    EXPECT_EQ(asked, 1);
+    director->popSceneWithFade(0.5f);
+    testsupport::runFrames(1);
+    EXPECT_EQ(asked, 2) << "asked for as the fade back starts";
+    testsupport::runSeconds(1);
+    EXPECT_EQ(director->getRunningScene(), scene);
+}
+
 } // namespace

@@ -19,6 +19,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionFade.h"
 #include "engine/text/Label.h"
 
 #include <algorithm>
@@ -36,8 +37,10 @@ namespace {
 constexpr int kShakeOffset = 8;                   // pixels the window jumps while vibrating
 constexpr int kPictureMmapThreshold = 256 * 1024; // bytes; see start()
 // A big picture no node of the shown screen holds (the title's, under the
-// main screen) gives up its upload after a second undrawn.
-constexpr uint64_t kIdleUploadFrames = 60;
+// main screen) gives up its upload once it has not been drawn for this many
+// frames (looked at once a second); the screen a fade covers gives up its
+// own from the fade's middle on, before the new screen's come.
+constexpr uint64_t kIdleUploadFrames = 10;
 constexpr size_t kIdleUploadMinBytes = 256 * 1024;
 
 bool isSet(const char* name)
@@ -350,6 +353,11 @@ void SdlBackend::drawFrame()
                         static_cast<int>(std::lround(frameSize_.height * scale_))};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_, &area);
+    // The driver lets go of textures given up only at its next draw: with
+    // the backdrop drawn first their memory is free before the new
+    // screen's pictures are uploaded.
+    if (releasedUploads_) SDL_RenderFlush(renderer_);
+    releasedUploads_ = false;
 
     DrawList list;
     director->drawScene(list);
@@ -365,16 +373,17 @@ void SdlBackend::drawFrame()
     ++framesDrawn_;
 }
 
-void SdlBackend::releaseIdleUploads()
+void SdlBackend::releaseIdleUploads(Node* scene, uint64_t idleFrames)
 {
     auto* director = Director::getInstance();
     std::unordered_set<const Texture*> shown;
     auto hold = [&](Texture& tex) { shown.insert(&tex); };
-    forEachSpriteTexture(director->getRunningScene(), hold);
+    forEachSpriteTexture(scene, hold);
     for (const RefPtr<Node>& overlay : director->getOverlays())
         forEachSpriteTexture(overlay.get(), hold);
-    drawer_->releaseIdle(kIdleUploadFrames, kIdleUploadMinBytes,
-                         [&](const Texture& tex) { return shown.count(&tex) != 0; });
+    if (drawer_->releaseIdle(idleFrames, kIdleUploadMinBytes,
+                             [&](const Texture& tex) { return shown.count(&tex) != 0; }) > 0)
+        releasedUploads_ = true;
 }
 
 void SdlBackend::drawSoftwareFrame()
@@ -447,12 +456,24 @@ bool SdlBackend::step()
     AudioEngine::update();
     director->mainLoop(static_cast<float>(dt));
     updateShake();
+    if (drawer_) {
+        // From a fade's middle on only the incoming screen is drawn: the
+        // pictures only the covered one holds give up their uploads before
+        // the new screen's are made.
+        auto* fade = dynamic_cast<TransitionFade*>(director->getRunningScene());
+        if (!fade) fadeTurned_ = nullptr; // a later fade may sit where this one was
+        if (fade && fade->getProgress() >= 0.5f && fadeTurned_ != fade) {
+            fadeTurned_ = fade;
+            releaseIdleUploads(fade->getInScene(), 0);
+        }
+    }
     if (!minimised_) drawFrame();
     // Once a second the pictures no screen holds any more are let go, and
     // on the GPU the uploads of those only screens under the shown one hold.
     if (++frames_ % 60 == 0) {
         TextureCache::getInstance().removeUnusedTextures();
-        if (drawer_ && !director->isInTransition()) releaseIdleUploads();
+        if (drawer_ && !director->isInTransition())
+            releaseIdleUploads(director->getRunningScene(), kIdleUploadFrames);
     }
     if (stats_) stats_->frameEnd(FrameStats::now(), framesDrawn_ != drawnBefore);
 
