@@ -150,15 +150,9 @@ int SdlMixerDevice::load(const std::string& path, const std::string& name)
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > DECODE_AHEAD_BYTES) {
         Sound s;
-        s.pending = std::make_shared<PendingChunk>();
-        s.pending->path = path;
+        s.path = path;
         s.duration = -1.0; // known once decoded
-        {
-            std::lock_guard<std::mutex> lock(loaderMutex_);
-            loads_.push_back(s.pending);
-            if (!loader_.joinable()) loader_ = std::thread([this] { runLoader(); });
-        }
-        loaderWake_.notify_one();
+        decodeAhead(s);
         const int handle = nextSound_++;
         sounds_[handle] = std::move(s);
         return handle;
@@ -174,6 +168,38 @@ int SdlMixerDevice::load(const std::string& path, const std::string& name)
     const int handle = nextSound_++;
     sounds_[handle] = s;
     return handle;
+}
+
+void SdlMixerDevice::decodeAhead(Sound& s)
+{
+    s.pending = std::make_shared<PendingChunk>();
+    s.pending->path = s.path;
+    {
+        std::lock_guard<std::mutex> lock(loaderMutex_);
+        loads_.push_back(s.pending);
+        if (!loader_.joinable()) loader_ = std::thread([this] { runLoader(); });
+    }
+    loaderWake_.notify_one();
+}
+
+void SdlMixerDevice::letGoOfIdleLongSounds(int keep)
+{
+    for (auto& [id, s] : sounds_) {
+        if (id == keep || s.path.empty() || !s.chunk) continue;
+        const bool played = std::any_of(voices_.begin(), voices_.end(),
+                                        [id = id](const auto& kv) { return kv.second.sound == id; });
+        if (played) continue;
+        Mix_FreeChunk(s.chunk);
+        s.chunk = nullptr;
+    }
+}
+
+size_t SdlMixerDevice::decodedBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& [id, s] : sounds_)
+        if (s.chunk) bytes += s.chunk->alen;
+    return bytes;
 }
 
 void SdlMixerDevice::unload(int sound)
@@ -239,6 +265,11 @@ bool SdlMixerDevice::play(int voice, int sound, bool loop, float volume)
     auto found = sounds_.find(sound);
     if (found == sounds_.end()) return false;
     reconcile();
+    Sound& s = found->second;
+    if (!s.path.empty()) {
+        letGoOfIdleLongSounds(sound);
+        if (!s.chunk && !s.pending && !s.failed) decodeAhead(s); // let go of before: decoded again
+    }
     Voice v;
     v.sound = sound;
     v.loop = loop;

@@ -7,7 +7,10 @@
 // A long sound (music) is decoded on a loader thread of its own: its load
 // returns at once, and a voice started before the decode is done waits,
 // silent, and starts when it is (at the next update). Short sounds (the
-// effects) decode on the spot, so a tap's sound is never late.
+// effects) decode on the spot, so a tap's sound is never late. A long sound
+// no voice plays is let go when another long sound starts (a screen's music
+// taking over from the last one's), and decoded again the same way if it is
+// played again; its length stays known.
 // When no sound output can be opened (no sound card, a build server) the
 // device runs silently on the recording device instead: states and lengths
 // still behave, nothing is heard. Only one mixer device is open at a time.
@@ -39,6 +42,8 @@ public:
 
     // True when the mixer could not open and sound is silent.
     bool isSilent() const { return silent_ != nullptr; }
+    // Bytes of decoded sound held now.
+    size_t decodedBytes() const;
 
     const char* name() const override { return silent_ ? "sdl-mixer (silent)" : "sdl-mixer"; }
     int load(const std::string& path, const std::string& name) override;
@@ -69,6 +74,7 @@ private:
         double duration = 0;
         std::shared_ptr<PendingChunk> pending;
         bool failed = false; // the loader could not decode it
+        std::string path;    // a long sound's file, decoded on the loader thread
     };
     struct Voice {
         int sound = -1;
@@ -92,6 +98,9 @@ private:
     // (with `wait`, waits for it).
     bool settle(Sound& s, bool wait = false);
     void runLoader();
+    void decodeAhead(Sound& s);
+    // Frees the long sounds no voice plays, but `keep`.
+    void letGoOfIdleLongSounds(int keep);
 
     std::unique_ptr<RecordingAudioDevice> silent_;
     int nextSound_ = 0;

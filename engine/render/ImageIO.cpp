@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 
@@ -24,6 +25,8 @@ void initDecoders()
     static std::once_flag once;
     std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
+
+bool readPngPixels(const uint8_t* data, size_t size, Image& out);
 
 // A surface that borrows the image's pixels; freed by the caller.
 SDL_Surface* wrap(const Image& image)
@@ -91,6 +94,14 @@ std::optional<Image> ImageIO::decode(const uint8_t* data, size_t size, std::stri
         if (whyNot) *whyNot = "empty or oversized picture data";
         return std::nullopt;
     }
+    // PNG straight into the image's own buffer: no decoded surface and no
+    // converted copy beside it (a screen's background is 6 MB each).
+    const bool isPng = size >= 8 && png_sig_cmp(data, 0, 8) == 0;
+    if (isPng) {
+        Image img;
+        if (readPngPixels(data, size, img)) return img;
+    }
+    // Other formats, and a PNG that does not read (told in the decoder's words).
     initDecoders();
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
@@ -119,6 +130,7 @@ std::optional<Image> ImageIO::decode(const uint8_t* data, size_t size, std::stri
         if (whyNot) *whyNot = "picture has no pixels";
         return std::nullopt;
     }
+    if (isPng) Log::debug("render", "a PNG read only by the general decoder");
     return img;
 }
 
@@ -164,6 +176,52 @@ bool readPngHeader(const uint8_t* data, size_t size, png_uint_32& width, png_uin
     png_read_info(png, info);
     width = png_get_image_width(png, info);
     height = png_get_image_height(png, info);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+// Any PNG as 8-bit straight RGBA, as the other decoders give it.
+bool readPngPixels(const uint8_t* data, size_t size, Image& out)
+{
+    png_structp png = png_create_read_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+        [](png_structp, png_const_charp) {});
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    PngSource src{data, size};
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &src, readPngBytes);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    const int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
+    if (width == 0 || height == 0 || width > png_uint_32(ImageIO::MAX_SIDE) ||
+        height > png_uint_32(ImageIO::MAX_SIDE))
+        png_error(png, "bad size");
+    const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (transparentColour) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!(type & PNG_COLOR_MASK_ALPHA) && !transparentColour) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 4) png_error(png, "unexpected row layout");
+    out.width = int(width);
+    out.height = int(height);
+    out.rgba.resize(size_t(width) * height * 4);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = out.rgba.data() + size_t(y) * width * 4;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }

@@ -77,6 +77,16 @@ const Image& Texture::getImage() const
     return image_;
 }
 
+bool Texture::prefetch()
+{
+    if (pending_) return true;
+    if (!refetch_ || image_.empty() || !image_.rgba.empty()) return false;
+    if (backendHandle && backendVersion == version_) return false;
+    if (softwareHandle && softwareVersion == version_) return false;
+    refetch_(*this);
+    return pending_ != nullptr;
+}
+
 bool Texture::releasePixels()
 {
     if (!reload_ || image_.empty()) return false;

@@ -7,7 +7,11 @@
 // In a window, a picture's pixels may still be on their way from a loader
 // thread when the texture is made (its size is known at once): a renderer
 // asks pixelsPending() and leaves the picture out of that frame, anyone
-// else who asks for the pixels waits for them.
+// else who asks for the pixels waits for them. On the GPU path a picture
+// holds no pixels of its own until something shows it: a sprite taking the
+// texture, or a renderer about to draw it, calls prefetch(), and the pixels
+// are decoded on the loader thread again (the atlases, read at start for
+// their size only, come this way the first time a screen shows them).
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -52,6 +56,15 @@ public:
     // Frees the pixels (the size stays); false when they could not be read again.
     bool releasePixels();
     bool hasPixels() const { return !image_.rgba.empty(); }
+
+    // How to have the pixels decoded off the main thread (it calls
+    // setPending); set on the GPU path for textures of picture files.
+    void setRefetcher(std::function<void(Texture&)> refetch) { refetch_ = std::move(refetch); }
+    bool canPrefetch() const { return bool(refetch_); }
+    // Asks for the pixels ahead of a draw: when the texture has none, no
+    // renderer holds a copy of this version and a refetcher is set, they are
+    // decoded off the main thread. True while they are on their way.
+    bool prefetch();
     uint64_t getVersion() const { return version_; }
 
     // Pixels decoded off the main thread, handed over once `ready`.
@@ -83,6 +96,7 @@ private:
     mutable std::shared_ptr<PendingPixels> pending_;
     mutable Image image_;
     std::function<std::optional<Image>()> reload_;
+    std::function<void(Texture&)> refetch_;
     std::string name_;
     uint64_t id_ = 0;
     mutable uint64_t version_ = 1;

@@ -141,6 +141,8 @@ struct TextureCache::Impl {
                         Log::error("render", "cannot read picture " + name + ": " + again.whyNot);
                     return std::move(again.image);
                 });
+                if (decodeAhead.load() && !currentPrepare())
+                    tex->setRefetcher([this, path](Texture& t) { decodeAheadOf(t, path); });
                 textures[name] = tex;
                 return tex;
             }
@@ -168,19 +170,22 @@ struct TextureCache::Impl {
             }
             // The decode happens here, off the main thread; the texture and the
             // cache entry are made on the main thread when the queue drains.
+            // On the GPU path only the size is read here; the pixels come when
+            // a screen shows the picture.
+            const bool sizeOnly = decodeOnDemand.load() || (decodeAhead.load() && !currentPrepare());
             auto decoded = std::make_shared<Decoded>();
-            if (!job.cached) *decoded = decodeFile(job.path, decodeOnDemand.load());
+            if (!job.cached) *decoded = decodeFile(job.path, sizeOnly);
             std::shared_ptr<void> copy;
             if (decoded->image && !decoded->image->rgba.empty())
                 if (Prepare prep = currentPrepare()) copy = prep(*decoded->image);
-            MainQueue::instance().post([this, job = std::move(job), decoded, copy]() mutable {
+            MainQueue::instance().post([this, job = std::move(job), decoded, copy, sizeOnly]() mutable {
                 RefPtr<Texture> tex;
                 if (job.cached || decoded->image) {
                     auto it = textures.find(job.name);
                     if (it != textures.end()) tex = it->second;
                 }
                 if (!tex) {
-                    if (job.cached) *decoded = decodeFile(job.path, decodeOnDemand.load()); // purged since
+                    if (job.cached) *decoded = decodeFile(job.path, sizeOnly); // purged since
                     tex = finish(job.name, std::move(*decoded), 64, 64);
                     if (tex && copy && !job.cached) {
                         tex->softwareHandle = std::move(copy);

@@ -46,7 +46,12 @@ public:
     // does not wait for them (they come while its transition runs). With
     // `prepare`, the renderer's own copy of the pixels is made there too
     // (its result goes to the texture's softwareHandle), for sync and async
-    // loads. Off (the default, and headless) everything is as described above.
+    // loads. Without `prepare` (the GPU path, whose renderer keeps its own
+    // upload) an async load reads the size only, and a texture's pixels are
+    // decoded on that thread whenever it is asked to prefetch them (a sprite
+    // shows it, or the renderer finds it without pixels and without upload),
+    // so pictures no screen shows hold no memory. Off (the default, and
+    // headless) everything is as described above.
     using Prepare = std::function<std::shared_ptr<void>(const Image&)>;
     void setDecodeAhead(bool on, Prepare prepare = {});
 

@@ -102,6 +102,7 @@ bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated)
 {
     if (!init() || !texture) return false;
     texture_ = texture;
+    texture->prefetch();
     rect_ = rect;
     rotated_ = rotated;
     picture_ = texture->getName();
@@ -158,6 +159,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame)
     if (!frame) return;
     frame_ = frame;
     texture_ = frame->getTexture();
+    if (texture_) texture_->prefetch();
     rotated_ = frame->isRotated();
     if (!frame->getName().empty()) picture_ = frame->getName();
     showFramePart(Rect(Vec2(), frame->getOriginalSize()));
@@ -184,7 +186,10 @@ void Sprite::setTexture(Texture* texture)
 {
     texture_ = texture;
     frame_ = nullptr;
-    if (texture) picture_ = texture->getName();
+    if (texture) {
+        texture->prefetch();
+        picture_ = texture->getName();
+    }
 }
 
 void Sprite::setTexture(const std::string& fileName)
@@ -226,6 +231,15 @@ void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld)
     if (flipY_) q.origin.y = size_.height - q.getMaxY();
     list.addQuad(texture_, rect_, nodeToWorld, q, Color4B(getDisplayedColor(), alpha), flipX_, flipY_,
                  additive_, rotated_);
+}
+
+void forEachSpriteTexture(Node* root, const std::function<void(Texture&)>& fn)
+{
+    if (!root) return;
+    if (auto* sprite = dynamic_cast<Sprite*>(root))
+        if (Texture* tex = sprite->getTexture()) fn(*tex);
+    for (const RefPtr<Node>& child : root->getChildren())
+        forEachSpriteTexture(child.get(), fn);
 }
 
 } // namespace engine

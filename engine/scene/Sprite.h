@@ -9,6 +9,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -83,5 +84,8 @@ private:
     bool additive_ = false;
     std::string picture_;
 };
+
+// Calls `fn` with the texture of every sprite under `root`, hidden ones too.
+void forEachSpriteTexture(Node* root, const std::function<void(Texture&)>& fn);
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/action/Action.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,10 @@ void TransitionFade::begin(Scene* outgoing)
     Node::onEnter();
     if (out_) out_->onExitTransitionDidStart();
     if (!in_->isRunning()) in_->onEnter();
+    // A scene coming back (a popped screen's) may have given up its
+    // pictures' uploads while under the other: they are asked for now, to
+    // be there when it fades in.
+    forEachSpriteTexture(in_.get(), [](Texture& tex) { tex.prefetch(); });
 }
 
 bool TransitionFade::advance(float dt)

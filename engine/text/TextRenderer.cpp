@@ -219,15 +219,28 @@ void TextRenderer::purgeFonts()
 void TextRenderer::closeFonts()
 {
     for (auto& [key, f] : fonts_)
-        TTF_CloseFont(f);
+        TTF_CloseFont(f.font);
     fonts_.clear();
 }
 
 TTF_Font* TextRenderer::font(const FontFace& face, int size, int outline)
 {
     if (face.empty()) return nullptr;
-    FontKey key{face.path, face.faceIndex, size, outline};
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    // One font a face serves every size: each caller uses one size at a
+    // time, and the fill and the outline are fonts of their own.
+    FontKey key{face.path, face.faceIndex, outline > 0};
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        OpenFont& open = it->second;
+        if (open.size != size) {
+            if (TTF_SetFontSize(open.font, size) != 0) return nullptr;
+            open.size = size;
+        }
+        if (open.outline != outline) {
+            TTF_SetFontOutline(open.font, outline);
+            open.outline = outline;
+        }
+        return open.font;
+    }
 
     static std::set<std::string> failed;
     if (!TTF_WasInit() && TTF_Init() != 0) {
@@ -248,8 +261,8 @@ TTF_Font* TextRenderer::font(const FontFace& face, int size, int outline)
         return nullptr;
     }
     if (outline > 0) TTF_SetFontOutline(f, outline);
-    if (fonts_.size() >= kMaxOpenFonts) closeFonts(); // sizes come and go with screens
-    fonts_.emplace(key, f);
+    if (fonts_.size() >= kMaxOpenFonts) closeFonts();
+    fonts_.emplace(key, OpenFont{f, size, outline});
     return f;
 }
 

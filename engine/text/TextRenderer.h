@@ -6,7 +6,9 @@
 // starts with closing punctuation (、。」 ...) and none ends with an opening
 // one (「（ ...). Text that does not fit the box height is clipped.
 // Sizes are in points, one point a design pixel. Fonts stay open in a cache
-// keyed by file, face, size and outline, and a text is measured once per
+// keyed by file and face, one for the fill and one for the outline, each set
+// to the size (and outline) asked for at the time (a face of the CJK fonts
+// holds about a megabyte, and labels come in many sizes), and a text is measured once per
 // font, size, outline, box and spacing: labels that change back and forth
 // (counters, timers, the talk window) reuse the layout. Needs no display;
 // main thread only.
@@ -70,7 +72,7 @@ public:
     void purgeFonts();
 
 private:
-    using FontKey = std::tuple<std::string, int, int, int>; // path, face, size, outline
+    using FontKey = std::tuple<std::string, int, bool>; // path, face, outlined
     // text, path, face, size, outline, box width and height, line spacing
     using LayoutKey = std::tuple<std::string, std::string, int, int, int, float, float, float>;
     TextLayout measure(const std::string& utf8, const TextStyle& style, int size, int outline);
@@ -88,7 +90,11 @@ private:
     };
     const MappedFile* mapped(const std::string& path);
     std::map<std::string, MappedFile> files_;
-    std::map<FontKey, _TTF_Font*> fonts_;
+    struct OpenFont {
+        _TTF_Font* font = nullptr;
+        int size = 0, outline = 0; // what it is set to now
+    };
+    std::map<FontKey, OpenFont> fonts_;
     std::map<LayoutKey, TextLayout> layouts_;
 };
 

@@ -370,4 +370,37 @@ TEST_F(AudioTest, SdlMixerDevicePlaysUnderTheDummyDriver)
     MainQueue::instance().drain(); // the mixer's reports after the device is gone are harmless
 }
 
+// A screen's music takes over from the last one's: the music no voice
+// plays any more is let go, and decoded again when it is played again.
+TEST_F(AudioTest, IdleMusicIsLetGoWhenAnotherStartsAndDecodedAgainWhenPlayed)
+{
+    write("title.wav", makeWav(9.0)); // long enough to be decoded on the loader thread
+    write("stage.wav", makeWav(12.0));
+    auto dev = std::make_unique<SdlMixerDevice>();
+    SdlMixerDevice* mixer = dev.get();
+    if (mixer->isSilent()) GTEST_SKIP() << "no sound output";
+    AudioEngine::setDevice(std::move(dev));
+
+    const int title = AudioEngine::play2d("title.wav", true, 0.5f);
+    EXPECT_NEAR(AudioEngine::getDuration(title), 9.0f, 0.01f); // waits for the decode
+    const size_t titleBytes = mixer->decodedBytes();
+    ASSERT_GT(titleBytes, 0u);
+    AudioEngine::stop(title);
+    EXPECT_EQ(mixer->decodedBytes(), titleBytes) << "kept until another music starts";
+
+    const int stage = AudioEngine::play2d("stage.wav", true, 0.5f);
+    EXPECT_NEAR(AudioEngine::getDuration(stage), 12.0f, 0.01f);
+    const size_t stageBytes = mixer->decodedBytes();
+    EXPECT_NEAR(double(stageBytes) / double(titleBytes), 12.0 / 9.0, 0.01) << "the title's music let go";
+
+    const int again = AudioEngine::play2d("title.wav", true, 0.5f);
+    EXPECT_NEAR(AudioEngine::getDuration(again), 9.0f, 0.01f);
+    AudioEngine::update(); // the voice that waited for its decode starts
+    EXPECT_EQ(AudioEngine::getState(again), AudioState::PLAYING);
+    EXPECT_EQ(AudioEngine::getState(stage), AudioState::PLAYING);
+    EXPECT_EQ(mixer->decodedBytes(), titleBytes + stageBytes) << "both play";
+    AudioEngine::end();
+    MainQueue::instance().drain();
+}
+
 } // namespace

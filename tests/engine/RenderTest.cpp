@@ -9,7 +9,10 @@
 #include "engine/render/TextureCache.h"
 #include "tests/support/ScratchDir.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -239,6 +242,110 @@ TEST_F(RenderFiles, PngAndJpegFilesRoundTrip)
     EXPECT_FALSE(ImageIO::decode(junk));
     EXPECT_FALSE(ImageIO::load("absent.png"));
     EXPECT_FALSE(ImageIO::savePNG(Image{}, path("empty.png")));
+}
+
+// A PNG of the given kind, written in memory with libpng: every sample a
+// different value, so that a channel out of place shows.
+std::vector<uint8_t> pngOfKind(int type, int depth, bool interlaced, bool transparentColour)
+{
+    const int w = 7, h = 5;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<uint8_t> out;
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            v->insert(v->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, w, h, depth, type, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette;
+    if (type == PNG_COLOR_TYPE_PALETTE) {
+        for (int i = 0; i < 16; ++i)
+            palette.push_back({png_byte(i * 16), png_byte(255 - i * 9), png_byte(i * 5)});
+        png_set_PLTE(png, info, palette.data(), int(palette.size()));
+        std::vector<png_byte> alphas{0, 60, 120, 180};
+        if (transparentColour) png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
+    } else if (transparentColour) {
+        png_color_16 key{};
+        key.red = key.green = key.blue = key.gray = png_uint_16(depth == 16 ? 0x0303 : 3);
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    png_write_info(png, info);
+    const int channels = png_get_channels(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    std::vector<std::vector<png_byte>> rows(h, std::vector<png_byte>(rowBytes));
+    for (int y = 0; y < h; ++y)
+        for (size_t i = 0; i < rowBytes; ++i)
+            rows[size_t(y)][i] =
+                png_byte(type == PNG_COLOR_TYPE_PALETTE ? (y * 7 + int(i)) % 16 * (depth == 8 ? 1 : 17)
+                                                        : (y * 53 + int(i) * 29 + channels) % 256);
+    std::vector<png_bytep> pointers;
+    for (auto& r : rows)
+        pointers.push_back(r.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// PNGs decode straight into the picture's buffer, every kind the same as the
+// general decoder (SDL_image) gives it.
+TEST(ImageDecode, EveryKindOfPngDecodesAsTheGeneralDecoderDoes)
+{
+    struct Case {
+        const char* what;
+        int type, depth;
+        bool interlaced, transparentColour;
+    } cases[] = {
+        {"rgba", PNG_COLOR_TYPE_RGBA, 8, false, false},
+        {"rgb", PNG_COLOR_TYPE_RGB, 8, false, false},
+        {"rgb with a transparent colour", PNG_COLOR_TYPE_RGB, 8, false, true},
+        {"rgba 16-bit interlaced", PNG_COLOR_TYPE_RGBA, 16, true, false},
+        {"grey", PNG_COLOR_TYPE_GRAY, 8, false, false},
+        {"grey 4-bit", PNG_COLOR_TYPE_GRAY, 4, false, false},
+        {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false},
+        {"palette with alphas", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+        {"palette 4-bit interlaced", PNG_COLOR_TYPE_PALETTE, 4, true, false},
+    };
+    IMG_Init(IMG_INIT_PNG);
+    int general = 0; // PNGs the fast reading gave up on
+    Log::setMinLevel(LogLevel::Debug);
+    Log::setSink([&](LogLevel, const std::string&, const std::string& msg) {
+        if (msg.find("general decoder") != std::string::npos) ++general;
+    });
+    struct Restore {
+        ~Restore()
+        {
+            Log::setSink({});
+            Log::setMinLevel(LogLevel::Error);
+        }
+    } restore;
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = pngOfKind(c.type, c.depth, c.interlaced, c.transparentColour);
+        SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        ASSERT_TRUE(loaded) << c.what << ": " << IMG_GetError();
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_TRUE(rgba) << c.what;
+        std::vector<uint8_t> expected;
+        for (int y = 0; y < rgba->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+            expected.insert(expected.end(), row, row + rgba->w * 4);
+        }
+        const int w = rgba->w, h = rgba->h;
+        SDL_FreeSurface(rgba);
+
+        const auto got = ImageIO::decode(bytes);
+        ASSERT_TRUE(got) << c.what;
+        EXPECT_EQ(got->width, w) << c.what;
+        EXPECT_EQ(got->height, h) << c.what;
+        EXPECT_TRUE(got->rgba == expected) << c.what;
+        EXPECT_EQ(general, 0) << c.what << ": read straight into the picture";
+        general = 0;
+    }
 }
 
 // --- the texture cache

@@ -528,3 +528,36 @@ TEST_F(TextTest, LabelFontsWrapAndOutline)
     EXPECT_EQ(outlined->getContentSize().width, w);
     Log::setSink({});
 }
+
+// One open font serves every size and outline of its face: texts rendered
+// one after another at changing sizes and outlines come out as each would
+// alone, on freshly opened fonts.
+TEST_F(TextTest, FontsSharedAcrossSizesRenderAsFreshOnes)
+{
+    struct Case {
+        float size;
+        int outline;
+        const char* text;
+    } cases[] = {
+        {24, 0, "Ambrevale 123"}, {40, 3, "Ambrevale 123"}, {24, 2, "妖精のお菓子"},
+        {13, 0, "妖精のお菓子"},  {40, 0, "Ambrevale 123"}, {24, 0, "Ambrevale 123"},
+    };
+    auto style = [](const Case& c) {
+        TextStyle s = styleFor({kNoto, 0}, c.size);
+        s.outlineWidth = c.outline;
+        return s;
+    };
+    auto& text = TextRenderer::getInstance();
+    std::vector<Image> alone;
+    for (const auto& c : cases) {
+        text.purgeFonts();
+        alone.push_back(text.render(c.text, style(c)));
+    }
+    text.purgeFonts();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Image got = text.render(cases[i].text, style(cases[i]));
+        EXPECT_EQ(got.width, alone[i].width) << i;
+        EXPECT_EQ(got.height, alone[i].height) << i;
+        EXPECT_TRUE(got.rgba == alone[i].rgba) << i;
+    }
+}

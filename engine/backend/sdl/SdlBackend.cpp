@@ -18,6 +18,8 @@
 #include "engine/render/PixmanRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionFade.h"
 #include "engine/text/Label.h"
 
 #include <algorithm>
@@ -27,12 +29,19 @@
 #include <cstring>
 #include <malloc.h>
 #include <thread>
+#include <unordered_set>
 
 namespace engine {
 
 namespace {
 constexpr int kShakeOffset = 8;                   // pixels the window jumps while vibrating
 constexpr int kPictureMmapThreshold = 256 * 1024; // bytes; see start()
+// A big picture no node of the shown screen holds (the title's, under the
+// main screen) gives up its upload once it has not been drawn for this many
+// frames (looked at once a second); the screen a fade covers gives up its
+// own from the fade's middle on, before the new screen's come.
+constexpr uint64_t kIdleUploadFrames = 10;
+constexpr size_t kIdleUploadMinBytes = 256 * 1024;
 
 bool isSet(const char* name)
 {
@@ -361,6 +370,11 @@ void SdlBackend::drawFrame()
     const std::vector<SDL_Rect> bars = barsBeside(area, outputW_, outputH_);
     SDL_SetRenderDrawColor(renderer_, 24, 24, 28, 255);
     if (!bars.empty()) SDL_RenderFillRects(renderer_, bars.data(), int(bars.size()));
+    // The driver lets go of textures given up only at its next draw: with
+    // the backdrop drawn first their memory is free before the new
+    // screen's pictures are uploaded.
+    if (releasedUploads_) SDL_RenderFlush(renderer_);
+    releasedUploads_ = false;
 
     DrawList list;
     director->drawScene(list);
@@ -374,6 +388,19 @@ void SdlBackend::drawFrame()
     if (stats_) stats_->presentBegin(FrameStats::now());
     SDL_RenderPresent(renderer_);
     ++framesDrawn_;
+}
+
+void SdlBackend::releaseIdleUploads(Node* scene, uint64_t idleFrames)
+{
+    auto* director = Director::getInstance();
+    std::unordered_set<const Texture*> shown;
+    auto hold = [&](Texture& tex) { shown.insert(&tex); };
+    forEachSpriteTexture(scene, hold);
+    for (const RefPtr<Node>& overlay : director->getOverlays())
+        forEachSpriteTexture(overlay.get(), hold);
+    if (drawer_->releaseIdle(idleFrames, kIdleUploadMinBytes,
+                             [&](const Texture& tex) { return shown.count(&tex) != 0; }) > 0)
+        releasedUploads_ = true;
 }
 
 void SdlBackend::drawSoftwareFrame()
@@ -448,10 +475,26 @@ bool SdlBackend::step()
     AudioEngine::update();
     director->mainLoop(static_cast<float>(dt));
     updateShake();
+    if (drawer_) {
+        // From a fade's middle on only the incoming screen is drawn: the
+        // pictures only the covered one holds give up their uploads before
+        // the new screen's are made.
+        auto* fade = dynamic_cast<TransitionFade*>(director->getRunningScene());
+        if (!fade) fadeTurned_ = nullptr; // a later fade may sit where this one was
+        if (fade && fade->getProgress() >= 0.5f && fadeTurned_ != fade) {
+            fadeTurned_ = fade;
+            releaseIdleUploads(fade->getInScene(), 0);
+        }
+    }
     if (stats_) stats_->drawBegin(FrameStats::now());
     if (!minimised_) drawFrame();
-    // Once a second the pictures no screen holds any more are let go.
-    if (++frames_ % 60 == 0) TextureCache::getInstance().removeUnusedTextures();
+    // Once a second the pictures no screen holds any more are let go, and
+    // on the GPU the uploads of those only screens under the shown one hold.
+    if (++frames_ % 60 == 0) {
+        TextureCache::getInstance().removeUnusedTextures();
+        if (drawer_ && !director->isInTransition())
+            releaseIdleUploads(director->getRunningScene(), kIdleUploadFrames);
+    }
     if (stats_) stats_->frameEnd(FrameStats::now(), framesDrawn_ != drawnBefore);
 
     // Without vsync (software drawing) hold the frame rate the game asked

@@ -29,6 +29,7 @@ namespace engine {
 
 class Application;
 class FrameStats;
+class Node;
 class SdlRenderer;
 class SoftwareWindow;
 
@@ -89,6 +90,9 @@ private:
     void layout();
     void drawFrame();
     void drawSoftwareFrame();
+    // The GPU path: uploads of big pictures no node of `shown` (nor the
+    // overlays) holds, undrawn for `idleFrames`.
+    void releaseIdleUploads(Node* shown, uint64_t idleFrames);
     void updateShake();
 
     Size frameSize_;
@@ -110,6 +114,8 @@ private:
     uint64_t lastCounter_ = 0;
     uint64_t nextDue_ = 0; // when the next frame is due without vsync (performance counter), 0: none yet
     uint64_t frames_ = 0;
+    const void* fadeTurned_ = nullptr; // the fade whose covered screen gave up its pictures
+    bool releasedUploads_ = false;     // since the last frame drawn
 
     // Where the frame sits in the output, in output pixels.
     float scale_ = 1;

@@ -7,19 +7,21 @@
 
 namespace engine {
 
-namespace {
-
 // What a texture's backendHandle holds for this renderer.
-struct Upload {
+struct SdlRenderer::Upload {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     std::weak_ptr<int> owner;
+    Texture* source = nullptr; // the texture holding this upload
+    uint64_t lastDrawn = 0;
     ~Upload()
     {
         // After the renderer is gone SDL has already freed its textures.
         if (texture && !owner.expired()) SDL_DestroyTexture(texture);
     }
 };
+
+namespace {
 
 SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b)
 {
@@ -38,8 +40,12 @@ SDL_Texture* SdlRenderer::upload(Texture& texture)
 {
     auto* existing = static_cast<Upload*>(texture.backendHandle.get());
     const bool ours = existing && existing->owner.lock() == alive_;
+    if (ours) existing->lastDrawn = frame_;
     if (ours && texture.backendVersion == texture.getVersion()) return existing->texture;
     if (texture.pixelsPending()) return nullptr; // drawn once its pixels have come from the loader
+    // Pixels not here (never asked for, or let go) come from the loader too,
+    // never decoded on this thread.
+    if (!texture.hasPixels() && texture.prefetch()) return nullptr;
 
     const Image& image = texture.getImage();
     if (image.empty()) return nullptr;
@@ -65,9 +71,41 @@ SDL_Texture* SdlRenderer::upload(Texture& texture)
     handle->width = image.width;
     handle->height = image.height;
     handle->owner = alive_;
+    handle->source = &texture;
+    handle->lastDrawn = frame_;
+    uploads_.push_back(handle);
     texture.backendHandle = handle;
     texture.backendVersion = texture.getVersion();
     return tex;
+}
+
+void SdlRenderer::used(const Texture& texture)
+{
+    auto* existing = static_cast<Upload*>(texture.backendHandle.get());
+    if (existing && existing->owner.lock() == alive_) existing->lastDrawn = frame_;
+}
+
+size_t SdlRenderer::releaseIdle(uint64_t idleFrames, size_t minBytes,
+                                const std::function<bool(const Texture&)>& keep)
+{
+    size_t released = 0;
+    std::vector<std::weak_ptr<Upload>> live;
+    for (const std::weak_ptr<Upload>& weak : uploads_) {
+        std::shared_ptr<Upload> u = weak.lock();
+        if (!u) continue; // its texture is gone
+        Texture& tex = *u->source;
+        const bool idle = frame_ - u->lastDrawn >= idleFrames;
+        const bool big = size_t(u->width) * size_t(u->height) * 4 >= minBytes;
+        // Only a picture the loader thread can bring back: nothing is decoded here.
+        if (idle && big && tex.canPrefetch() && tex.backendHandle == u && !(keep && keep(tex))) {
+            tex.backendHandle.reset(); // the last owner but `u`: destroyed below
+            ++released;
+            continue;
+        }
+        live.push_back(weak);
+    }
+    uploads_ = std::move(live);
+    return released;
 }
 
 void SdlRenderer::flush()
@@ -91,6 +129,7 @@ void SdlRenderer::setClip(const SDL_Rect& rect)
 
 void SdlRenderer::draw(const DrawList& list, const AffineTransform& toOutput, const SDL_Rect& area)
 {
+    ++frame_;
     std::vector<SDL_Rect> clips{area};
     setClip(area);
     for (const DrawCommand& cmd : list.commands()) {
@@ -110,7 +149,10 @@ void SdlRenderer::draw(const DrawList& list, const AffineTransform& toOutput, co
             setClip(clips.back());
             break;
         case DrawCommand::Kind::Quad: {
-            if (cmd.color.a == 0 && !cmd.additive) break;
+            if (cmd.color.a == 0 && !cmd.additive) {
+                if (cmd.texture) used(*cmd.texture); // about to fade in, say: kept like a drawn one
+                break;
+            }
             SDL_Texture* tex = nullptr;
             float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
             if (cmd.texture) {
