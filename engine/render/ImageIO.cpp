@@ -155,49 +155,49 @@ void readPngBytes(png_structp png, png_bytep out, png_size_t count)
     src->at += count;
 }
 
-// Plain C inside: libpng reports errors by longjmp.
+// A libpng reader over bytes in memory, silent: a file it cannot read is
+// handed to the general decoder. libpng reports errors by longjmp, so each
+// reading function sets its own jump point (`setjmp(png_jmpbuf(r.png))`)
+// before the first call that may fail; the reader is destroyed on return.
+struct PngRead {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    PngSource src;
+
+    PngRead(const uint8_t* data, size_t size) : src{data, size}
+    {
+        png = png_create_read_struct(
+            PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+            [](png_structp, png_const_charp) {});
+        if (png) info = png_create_info_struct(png);
+        if (info) png_set_read_fn(png, &src, readPngBytes);
+    }
+    ~PngRead() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+    PngRead(const PngRead&) = delete;
+    PngRead& operator=(const PngRead&) = delete;
+    bool ok() const { return info != nullptr; }
+};
+
 bool readPngHeader(const uint8_t* data, size_t size, png_uint_32& width, png_uint_32& height)
 {
-    // Silent: a header that does not read only means the whole file is decoded.
-    png_structp png = png_create_read_struct(
-        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
-        [](png_structp, png_const_charp) {});
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
-    PngSource src{data, size};
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_set_read_fn(png, &src, readPngBytes);
-    png_read_info(png, info);
-    width = png_get_image_width(png, info);
-    height = png_get_image_height(png, info);
-    png_destroy_read_struct(&png, &info, nullptr);
+    PngRead r(data, size);
+    if (!r.ok()) return false;
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_read_info(r.png, r.info);
+    width = png_get_image_width(r.png, r.info);
+    height = png_get_image_height(r.png, r.info);
     return true;
 }
 
 // Any PNG as 8-bit straight RGBA, as the other decoders give it.
 bool readPngPixels(const uint8_t* data, size_t size, Image& out)
 {
-    png_structp png = png_create_read_struct(
-        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
-        [](png_structp, png_const_charp) {});
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
-    PngSource src{data, size};
+    PngRead r(data, size);
     std::vector<png_bytep> rows;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_set_read_fn(png, &src, readPngBytes);
+    if (!r.ok()) return false;
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_structp png = r.png;
+    png_infop info = r.info;
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     const int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
@@ -222,7 +222,6 @@ bool readPngPixels(const uint8_t* data, size_t size, Image& out)
         rows[y] = out.rgba.data() + size_t(y) * width * 4;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
