@@ -20,6 +20,15 @@
 #            screen, the free play and its reveal, SECONDS on the result, the
 #            result closed, the way back and SECONDS on the new main screen;
 #            the peak memory is read at the end, after all of it
+#     tour   a returning player: the main screen, dress-up and back, the book
+#            opened and closed, the settings opened and closed, the help paged
+#            to its end and closed, SECONDS on each screen and popup and 1.5 s
+#            after each close; every popup and its close is a section of the
+#            figures of its own (NAME and NAME.closed)
+#     ending a player one piece of food short of the last normal ending
+#            (tests/scenarios/true_ending_data): the main screen, the
+#            heroine dragged over the floor until she eats, the ending story
+#            and SECONDS on it
 #     The returning player is prepared once, headless, from
 #     tests/scenarios/returning_player (the game's own start, title and main
 #     screen, saved as it quits), and each run starts from a copy of it; the
@@ -42,7 +51,7 @@ game=$build/ambrevale assets=$build/assets
 repo=$(cd "$(dirname "$0")/.." && pwd)
 [ -x "$game" ] && [ -d "$assets" ] || { echo "no game in $build: build it first"; exit 2; }
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 2; }
-case $route in fresh | main | gacha) ;; *) echo "AMBREVALE_FIGURES_ROUTE is fresh, main or gacha, not '$route'"; exit 2 ;; esac
+case $route in fresh | main | gacha | tour | ending) ;; *) echo "AMBREVALE_FIGURES_ROUTE is fresh, main, gacha, tour or ending, not '$route'"; exit 2 ;; esac
 if [ -n "$size" ]; then
   [[ $size =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "AMBREVALE_FIGURES_WINDOW is WxH, not '$size'"; exit 2; }
   size_w=${BASH_REMATCH[1]} size_h=${BASH_REMATCH[2]}
@@ -56,7 +65,9 @@ trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 day=1767225600 time_args=()
 if [ "$route" != fresh ]; then
   mkdir -p "$work/prepared"
-  cp "$repo"/tests/scenarios/returning_player/CV_data_* "$work/prepared/"
+  from=returning_player
+  [ "$route" = ending ] && from=true_ending_data
+  cp "$repo"/tests/scenarios/$from/CV_data_* "$work/prepared/"
   printf 'frames 2\nwait 5.5\ntap 375 700\nwait 2\ndump tree %s\n' "$work/prepared.json" >"$work/prepare.txt"
   SDL_AUDIODRIVER=dummy "$game" --headless --script "$work/prepare.txt" --data "$work/prepared" \
     --assets "$assets" --time $day --tz UTC >"$work/prepare.log" 2>&1 ||
@@ -89,6 +100,22 @@ click() {
     ox = int((W - 1080 * s) / 2); oy = int((H - 1920 * s) / 2); k = 1920 / 1336 * s
     printf "%d %d", ox + x * k, oy + (1336 - y) * k }')
   xdotool mousemove --window "$win" $xy click 1
+}
+
+# A press at the first design point, moved through the others, released at the last.
+drag() {
+  local xy first=1
+  while [ $# -ge 2 ]; do
+    xy=$(awk -v W="$WIDTH" -v H="$HEIGHT" -v x="$1" -v y="$2" 'BEGIN {
+      s = W / 1080 < H / 1920 ? W / 1080 : H / 1920
+      ox = int((W - 1080 * s) / 2); oy = int((H - 1920 * s) / 2); k = 1920 / 1336 * s
+      printf "%d %d", ox + x * k, oy + (1336 - y) * k }')
+    xdotool mousemove --window "$win" $xy
+    [ $first = 1 ] && xdotool mousedown 1 && first=0
+    sleep 0.02
+    shift 2
+  done
+  xdotool mouseup 1
 }
 
 # Waits up to $3 seconds for the COUNTth line of the log holding TEXT.
@@ -174,6 +201,57 @@ run_once() {
     await "[D/scenes] to MainLayer" 2 5 ||
       { missed "the result's close and the way back brought no main screen"; return 1; }
   fi
+  if [ "$route" = ending ]; then
+    sleep $((1 + seconds))
+    peak main
+    # The heroine dragged over the floor, row by row, until she has eaten.
+    for _ in 1 2 3; do
+      local points=() y
+      for y in $(seq 203 30 773); do points+=(30 "$y" 375 "$y" 720 "$y" 720 $((y + 15)) 375 $((y + 15)) 30 $((y + 15))); done
+      drag "${points[@]}"
+      await "[D/scenes] to EndingController" 1 3 && break
+    done
+    await "[D/scenes] to EndingController" 1 20 || { missed "the heroine ate nothing, or no ending came"; return 1; }
+  fi
+  if [ "$route" = tour ]; then
+    sleep $((1 + seconds))
+    peak main
+    click 511.75 90 # the menu's dress-up button
+    await "[D/scenes] to DressLayer" 1 5 || { missed "the click on the dress-up button brought no dress-up"; return 1; }
+    sleep $((1 + seconds))
+    peak dress
+    click 649.75 1250 # the dress-up's way back
+    await "[D/scenes] to MainLayer" 2 5 || { missed "the dress-up's way back brought no main screen"; return 1; }
+    sleep $((1 + seconds))
+    # A popup: opened, SECONDS on it, closed, the first second after the close.
+    popup() {
+      local name=$1 x=$2 y=$3 cx=$4 cy=$5
+      # The main screen may be busy a moment (the heroine eating): a click
+      # it let pass is made again, twice at most, and said.
+      local try
+      for try in 1 2 3; do
+        click "$x" "$y"
+        await "[D/popup] $name shown" 1 3 && break
+        [ $try = 3 ] && { missed "three clicks at $x $y brought no $name"; return 1; }
+        echo "($renderer, run $n: the click for $name made again)"
+      done
+      sleep $((1 + seconds))
+      shift 5
+      while [ $# -ge 2 ]; do # pages turned before the close
+        click "$1" "$2"
+        sleep 1.5
+        shift 2
+      done
+      peak "$name"
+      click "$cx" "$cy"
+      await "[D/popup] $name closed" 1 5 || { missed "the click at $cx $cy did not close $name"; return 1; }
+      sleep 1.5
+    }
+    popup DatabookPopup 647.75 90 712.75 1288 || return 1 # the menu's book, its close
+    popup SettingPop 640.75 1229 712.75 1008 || return 1 # the upper menu's settings
+    # the upper menu's help: three pages turned to the last, where the close shows
+    popup HelpPop 569.75 1229 710.75 1248 699.25 668 699.25 668 699.25 668 || return 1
+  fi
   # The last screen: its first second, then SECONDS on it, with the processor
   # time the game took over them (all its threads, llvmpipe's among them).
   sleep 1
@@ -240,12 +318,19 @@ title, atlases, first = med("TitleLayer", "shown_s"), med("atlases", "took_s"), 
 print(f"start: first frame {first:.3f} s, title shown {title:.3f} s "
       f"(4.0 s of it the game's own splash and loading wait; the rest {title - 4.0:.3f} s), "
       f"atlases {atlases:.3f} s")
-print(f"{'section':<11}{'frames':>7}{'interval ms: mean':>19}{'median':>8}{'p99':>8}{'max':>8}"
+print(f"{'section':<14}{'frames':>7}{'interval ms: mean':>19}{'median':>8}{'p99':>8}{'max':>8}"
       f"{'work ms: mean':>15}{'median':>8}{'p99':>8}{'max':>8}{'>1.5x':>7}{'%':>6}{'>2x':>5}"
       f"{'entry: max ms':>15}{'>1.5x':>7}{'>2x':>5}")
 sections = [("start", "splash+load"), ("TitleLayer", "title"), ("MainLayer", "main")]
 if route == "gacha":
-    sections += [("GachaLayer", "gacha"), ("MainLayer#2", "main again")]
+    sections += [("GachaLayer", "gacha"), ("GachaResultPop", "result"), ("GachaResultPop.closed", "result shut"),
+                 ("MainLayer#2", "main again")]
+if route == "ending":
+    sections += [("EndingController", "ending")]
+if route == "tour":
+    sections += [("DressLayer", "dress-up"), ("MainLayer#2", "main again")]
+    for name, label in (("DatabookPopup", "book"), ("SettingPop", "settings"), ("HelpPop", "help")):
+        sections += [(name, label), (name + ".closed", label + " shut")]
 for section, label in sections:
     cells = [f"{med(section, 'frames'):>7.0f}"]
     cells += [f"{med(section, 'interval_' + s + '_ms'):>{w}.2f}" for s, w in (("mean", 19), ("median", 8), ("p99", 8), ("max", 8))]
@@ -255,18 +340,22 @@ for section, label in sections:
     cells += [f"{med(section, 'over_1_5x'):>7.0f}", f"{share:>6.2f}", f"{med(section, 'over_2x'):>5.0f}"]
     cells += [f"{med(section, 'entry_interval_max_ms'):>15.2f}", f"{med(section, 'entry_over_1_5x'):>7.0f}",
               f"{med(section, 'entry_over_2x'):>5.0f}"]
-    print(f"{label:<11}" + "".join(cells))
+    print(f"{label:<14}" + "".join(cells))
     parts = [f"{part} median {med(section, part + '_median_ms'):.2f} p99 {med(section, part + '_p99_ms'):.2f}"
              for part in ("update", "draw", "present") if (section, part + "_median_ms") in runs[0]]
     if parts:
-        print(f"{'':<11}  of the work (ms): " + ", ".join(parts))
+        print(f"{'':<14}  of the work (ms): " + ", ".join(parts))
 through = {"fresh": "the title and the main screen (the opening story)", "main": "the title and the main screen",
-           "gacha": "the title, the main screen, the gacha, its reveal and the way back"}[route]
+           "gacha": "the title, the main screen, the gacha, its reveal and the way back",
+           "ending": "the title, the main screen and the ending story",
+           "tour": "the title, the main screen, dress-up, the book, the settings and the help"}[route]
 entries = [s for s, _ in sections[1:] if (s, "entry_interval_max_ms") in runs[0]]
+worst = max(entries, key=lambda s: med(s, "entry_interval_max_ms"))
 print(f"peak RSS through {through}: {med('', 'peak_rss_mb'):.0f} MB; "
       f"longest frame interval in the second after a screen change: "
-      f"{max(med(s, 'entry_interval_max_ms') for s in entries):.2f} ms")
-steps = {"title": "the title", "main": "the main screen", "gacha": "the gacha's result", "end": "the end"}
+      f"{med(worst, 'entry_interval_max_ms'):.2f} ms (coming to {worst})")
+steps = {"title": "the title", "main": "the main screen", "gacha": "the gacha's result", "dress": "dress-up",
+         "DatabookPopup": "the book", "SettingPop": "the settings", "HelpPop": "the help", "end": "the end"}
 print("peak RSS by the end of " + ", ".join(f"{label} {med('peak', step):.0f} MB" for step, label in steps.items()
                                               if ("peak", step) in runs[0]))
 print(f"processor time over the last screen's steady seconds: {med('', 'cpu_percent'):.1f} % of a core")

@@ -2,6 +2,8 @@
 
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ActionMotion.h"
+#include "engine/backend/FrameStats.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
@@ -39,6 +41,10 @@ void HelpPop::init(bool first)
     initMenu();
     setArrowAnimation(TAG_RIGHT, true);
     setArrowAnimation(TAG_LEFT, false);
+    // The pager is not a popup of the toolkit: it names its moments itself,
+    // as the popups do (the window's figures, the --verbose lines).
+    FrameStats::mark(getDescription());
+    Log::debug("popup", getDescription() + " shown");
 }
 
 float HelpPop::fontSizeFor(LOCALIZE_LANG lang)
@@ -161,6 +167,8 @@ void HelpPop::closePager()
     if (closed_) return;
     closed_ = true;
     RefPtr<HelpPop> keep(this);
+    FrameStats::mark(getDescription() + ".closed");
+    Log::debug("popup", getDescription() + " closed");
     if (Button* close = button(TAG_CLOSE)) close->setEnabled(false);
     InitScene* root = InitScene::sharedInstance();
     if (root->audioEngine) root->audioEngine->seButton();

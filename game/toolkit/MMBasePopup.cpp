@@ -5,6 +5,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ActionMotion.h"
 #include "engine/action/ActionTint.h"
+#include "engine/backend/FrameStats.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Widget.h"
@@ -127,6 +128,8 @@ Sprite* MMBasePopup::getPopup() const
 void MMBasePopup::startShowPopup()
 {
     if (closing) return;
+    // A moment of the window's figures, and under --verbose a line for whoever drives the window.
+    engine::FrameStats::mark(getDescription());
     engine::Log::debug("popup", getDescription() + " shown");
     if (Node* back = getChildByTag(TAG_BACK_LAYER)) back->setVisible(true);
     Sprite* picture = getPopup();
@@ -190,6 +193,8 @@ void MMBasePopup::finishClose(int result, bool viaEndClosePopup)
     // Held through the callback and the removal; a popup nobody holds yet is not taken over.
     RefPtr<MMBasePopup> keep(refCount() > 0 ? this : nullptr);
     hidePopup();
+    engine::FrameStats::mark(getDescription() + ".closed");
+    engine::Log::debug("popup", getDescription() + " closed");
     if (closeCallback) {
         // A copy, so that a callback that replaces closeCallback does not destroy itself mid-call.
         PopupCloseCallback cb = closeCallback;

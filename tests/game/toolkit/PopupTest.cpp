@@ -1,10 +1,11 @@
 // Popups on the virtual clock: the show animations, the close results and
 // their timing, closing only once, modal swallowing with stacked popups, a
 // popup with a missing picture, the close button's entrance, and the
-// message popup's text.
+// message popup's text, and the moments a popup gives the window's figures.
 #include "game/toolkit/MMBasePopup.h"
 #include "game/toolkit/MessagePop.h"
 
+#include "engine/backend/FrameStats.h"
 #include "engine/scene/Director.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@ public:
         return true;
     }
     void endShowPopup() override { ++shown; }
+    std::string getDescription() const override { return "TestPop"; }
     EventListenerTouchOneByOne* listener() const { return modalListener.get(); }
 
     int shown = 0;
@@ -421,6 +424,46 @@ TEST_F(PopupTest, MessageIsCentredAndNotWrapped)
         EXPECT_EQ(label->getPosition(),
                   Vec2(picture->getContentSize().width / 2, picture->getContentSize().height / 2));
         EXPECT_EQ(label->getSystemFontSize(), MessagePop::FONT_SIZE_MESSAGE);
+    }
+}
+
+// Under --frame-stats a popup starts a section of the figures when it shows
+// and another when it has closed, once each however often it is closed.
+TEST_F(PopupTest, ShowAndCloseEachStartOneSectionOfTheFigures)
+{
+    const struct {
+        const char* name;
+        std::function<void(TestPop*)> close;
+    } cases[] = {
+        {"animated", [](TestPop* p) { p->startClosePopup(2); }},
+        {"immediate", [](TestPop* p) { p->closePopup(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameStats stats(1.0 / 60);
+        double t = 10;
+        auto present = [&] {
+            stats.frameBegin(t);
+            stats.frameEnd(t + 0.001, true);
+            t += 1.0 / 60;
+        };
+        auto pop = openPop(MMBasePopup::SHOW_TYPE_SCALE);
+        present();
+        pop->startShowPopup();
+        present();
+        runSeconds(0.5);
+        c.close(pop.get());
+        present();
+        c.close(pop.get());
+        runSeconds(1);
+        present();
+        c.close(pop.get());
+        present();
+        std::vector<std::string> sections;
+        for (const std::string& line : stats.summary())
+            if (line.rfind("frames section=", 0) == 0)
+                sections.push_back(line.substr(15, line.find(' ', 15) - 15));
+        EXPECT_EQ(sections, (std::vector<std::string>{"start", "TestPop", "TestPop.closed", "all"}));
     }
 }
 
