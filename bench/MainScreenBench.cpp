@@ -81,22 +81,18 @@ void BM_MainScreenWindowFrame(benchmark::State& state)
 {
     MainScreenWorld world(state);
     if (!world.ok()) return;
-    const Size design = Director::getInstance()->getVisibleSize();
     const int w = int(state.range(0));
-    PixmanRenderer renderer(w, int(w * design.height / design.width), design);
-    DamageTracker damage;
-    LayerCache layers;
-    DrawList list;
-    long long pixels = 0;
+    benchworld::WindowDrawer window(w);
     for (auto _ : state) {
         world.busyFrame();
-        list.clear();
-        Director::getInstance()->drawScene(list);
-        pixels += benchworld::drawDamaged(renderer, damage, layers, list);
+        window.frame();
     }
-    state.counters["damaged_px"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
-    state.counters["kept_quads"] = double(layers.quads());
-    state.counters["kept_MB"] = double(layers.bytes()) / (1 << 20);
+    const Size design = window.design;
+    const DrawList& list = window.list;
+    state.counters["damaged_px"] =
+        benchmark::Counter(double(window.pixels), benchmark::Counter::kAvgIterations);
+    state.counters["kept_quads"] = double(window.layers.quads());
+    state.counters["kept_MB"] = double(window.layers.bytes()) / (1 << 20);
     state.counters["commands"] = double(list.size());
     // What a renderer that draws the whole list every frame (the gpu path)
     // shades: each visible quad's area on the frame, in pixels.

@@ -110,25 +110,17 @@ void BM_GachaShakeSoftwareFrame(benchmark::State& state)
     bool ended = false;
     machine->endCallback = [&] { ended = true; }; // no reveal after it
     machine->startGacha();
-    auto* director = Director::getInstance();
-    const Size design = director->getVisibleSize();
-    const int w = int(state.range(0));
-    PixmanRenderer renderer(w, int(w * design.height / design.width), design);
-    DamageTracker damage;
-    LayerCache layers;
-    DrawList list;
-    long long pixels = 0;
+    benchworld::WindowDrawer window(int(state.range(0)));
     for (auto _ : state) {
         if (ended) {
             ended = false;
             machine->startGacha();
         }
         benchworld::frame();
-        list.clear();
-        director->drawScene(list);
-        pixels += benchworld::drawDamaged(renderer, damage, layers, list);
+        window.frame();
     }
-    state.counters["damaged_px"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
+    state.counters["damaged_px"] =
+        benchmark::Counter(double(window.pixels), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GachaShakeSoftwareFrame)->Arg(1080)->Arg(2160)->Iterations(216)->Unit(benchmark::kMillisecond);
 

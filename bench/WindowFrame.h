@@ -8,6 +8,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/LayerCache.h"
 #include "engine/render/PixmanRenderer.h"
+#include "engine/scene/Director.h"
 
 #include <vector>
 
@@ -24,5 +25,28 @@ inline long long drawDamaged(engine::PixmanRenderer& renderer, engine::DamageTra
         pixels += r.area();
     return pixels;
 }
+
+// The running scene drawn frame after frame into a window `width` pixels
+// wide, of the design's shape, counting the pixels damaged.
+struct WindowDrawer {
+    explicit WindowDrawer(int width)
+        : design(engine::Director::getInstance()->getVisibleSize()),
+          renderer(width, int(width * design.height / design.width), design)
+    {
+    }
+    void frame()
+    {
+        list.clear();
+        engine::Director::getInstance()->drawScene(list);
+        pixels += drawDamaged(renderer, damage, layers, list);
+    }
+
+    engine::Size design;
+    engine::PixmanRenderer renderer;
+    engine::DamageTracker damage;
+    engine::LayerCache layers;
+    engine::DrawList list;
+    long long pixels = 0;
+};
 
 } // namespace benchworld
